@@ -9,6 +9,7 @@ cd "$root"
 jobs="$(nproc)"
 fuzz_seconds="${VESTREL_FUZZ_SECONDS:-60}"
 export QT_QPA_PLATFORM=offscreen
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
 step() { printf '\n== %s ==\n' "$*"; }
 
