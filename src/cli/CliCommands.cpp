@@ -1,6 +1,8 @@
 #include "CliCommands.h"
 
 #include "LogCommands.h"
+#include "ReportCommand.h"
+#include "RepriceCommand.h"
 #include "StoreCommands.h"
 #include "TariffCommands.h"
 #include "WatchCommand.h"
@@ -66,6 +68,8 @@ void RegisterAllCommands()
     RegisterTariffCommands();
     RegisterWatchCommand();
     RegisterLogCommands();
+    RegisterReportCommand();
+    RegisterRepriceCommand();
 }
 
 QString ForTerminal(const QString& message)

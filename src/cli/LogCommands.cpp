@@ -2,6 +2,8 @@
 
 #include "CliCommands.h"
 #include "ConsoleServices.h"
+#include "DateArguments.h"
+#include "LogRecordCommands.h"
 
 #include "common/DateFormat.h"
 #include "common/Dates.h"
@@ -26,24 +28,6 @@ public:
     BoundLog() { log.SetFileName(DataDirectory() + u"Connections.dat"_s); }
     TDataUnits log;
 };
-
-// "AAAA-MM-GG" or "AAAA-MM-GG hh:mm[:ss]"; a date alone is its first or, as an upper bound, its
-// last moment.
-TDateTime parseBound(const QString& text, bool upper)
-{
-    static const QRegularExpression pattern(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"_s);
-    const QRegularExpressionMatch m = pattern.match(text);
-    const auto part = [&](int i) { return m.captured(i).toInt(); };
-    if (m.hasMatch() && QDate(part(1), part(2), part(3)).isValid()) {
-        const TDateTime day = EncodeDate(part(1), part(2), part(3));
-        if (!m.hasCaptured(4))
-            return upper ? CombineDateTime(EndOfDay, day) : day;
-        if (part(4) < 24 && part(5) < 60 && part(6) < 60)
-            return CombineDateTime(EncodeTime(part(4), part(5), part(6)), day);
-    }
-    throw VestrelError(u"Data non valida: "_s + text + u" (formato AAAA-MM-GG o AAAA-MM-GG hh:mm:ss)"_s);
-}
 
 int exportLog(const QStringList& args, CliIO& io)
 {
@@ -87,8 +71,8 @@ int stats(const QStringList& args, CliIO& io)
     // A lower bound of 0 means every record; any bound given makes it a range.
     TDateTime lower = 0, upper = 0;
     if (!from.isEmpty() || !to.isEmpty()) {
-        lower = from.isEmpty() ? EncodeDate(1, 1, 1) : parseBound(from, false);
-        upper = to.isEmpty() ? EncodeDate(9999, 12, 31) + EndOfDay : parseBound(to, true);
+        lower = from.isEmpty() ? EncodeDate(1, 1, 1) : ParseDateBound(from, false);
+        upper = to.isEmpty() ? EncodeDate(9999, 12, 31) + EndOfDay : ParseDateBound(to, true);
         if (lower == 0)
             lower = -OneMillisecond / 2; // 30/12/1899 0:00 as a bound, not as "every record"
     }
@@ -116,7 +100,9 @@ int logCommand(const QStringList& args, CliIO& io)
     if (sub == u"import"_s)
         return importLog(rest, io);
     if (sub == u"stats"_s)
-        return stats(rest, io);
+        return rest.contains(u"--json"_s) ? StatsJsonCommand(rest, io) : stats(rest, io);
+    if (sub == u"add"_s)
+        return AddRecordCommand(rest, io);
     return 2;
 }
 
@@ -127,7 +113,8 @@ void RegisterLogCommands()
     RegisterLogStores();
     RegisterCommand(u"log"_s,
                     u"log export FILE | log import FILE | "
-                    "log stats --by day|month|year|connection [--from AAAA-MM-GG] [--to AAAA-MM-GG]"_s,
+                    "log stats --by day|month|year|connection [--from AAAA-MM-GG] [--to AAAA-MM-GG] [--json] | "
+                    "log add --from INIZIO --to FINE (--tax \"GESTORE - NOME\" | --lire X --pulses N) [--name NOME]"_s,
                     logCommand);
 }
 
