@@ -3,6 +3,7 @@
 #include "ExceptionReport.h"
 #include "Program.h"
 
+#include "log/ui/StatisticsWindow.h"
 #include "monitor/DataShare.h"
 #include "monitor/Status.h"
 #include "monitor/ui/DialWindows.h"
@@ -39,11 +40,25 @@ void ProgramWindows::openTaxChooser()
     OpenTaxChooser(context);
 }
 
+void ProgramWindows::openStatistics()
+{
+    ShowForm<TfmStatistiche>(m_statistics, true, [this] {
+        StatisticsContext context{m_program.Log(), m_program.Taxations(),
+                                  [this]() -> const TTaxItem* { return m_program.Data().Status().Tax(); },
+                                  [this] { ShowForm<TfmAbout>(m_about, true, [] { return new TfmAbout(SupportAddress()); }); }};
+        auto* window = new TfmStatistiche(context);
+        // Closing releases the window, as every window opened on demand.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
+
 MainWindowCommands ProgramWindows::Commands()
 {
     MainWindowCommands c;
     c.about = [this] { ShowForm<TfmAbout>(m_about, true, [] { return new TfmAbout(SupportAddress()); }); };
     c.taxChooser = [this] { openTaxChooser(); };
+    c.statistics = [this] { openStatistics(); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

@@ -12,6 +12,7 @@ class DialWindows;
 class Program;
 class SoundPlayer;
 class TfmAbout;
+class TfmStatistiche;
 
 // The windows the main window opens and the services that belong to them (the sound player),
 // gathered so the program's start-up only asks for "the commands" and "bind your stores".
@@ -28,11 +29,13 @@ public:
 
 private:
     void openTaxChooser();
+    void openStatistics();
 
     Program& m_program;
     std::unique_ptr<SoundPlayer> m_sounds;
     std::unique_ptr<DialWindows> m_dialWindows;
     QPointer<TfmAbout> m_about;
+    QPointer<TfmStatistiche> m_statistics;
 };
 
 } // namespace vestrel

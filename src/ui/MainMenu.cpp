@@ -44,7 +44,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     add(u"MenuItem5"_s, u"&Sms..."_s, false);
     add(u"MenuWinPopup"_s, u"&Popup..."_s, false);
     addSeparator();
-    add(u"MenuItem8"_s, u"Statistic&he..."_s, false);
+    add(u"MenuItem8"_s, u"Statistic&he..."_s);
     add(u"MenuItem9"_s, u"&Tariffe"_s);
     addSeparator();
     add(u"MenuImpostazioni"_s, u"&Impostazioni..."_s, false);

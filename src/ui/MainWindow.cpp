@@ -69,7 +69,7 @@ constexpr ButtonDesign Buttons[] = {
     {u"SpeedButtonDisconnetti", u"Disconnetti", true},
     {u"SpeedButton5", u"Segnale orario", true},
     {u"SpeedButtonPopup", u"Win Popup", false},
-    {u"SpeedButton7", u"Statistiche", false},
+    {u"SpeedButton7", u"Statistiche", true},
     {u"SpeedButton4", u"Help", false},
     {u"SpeedButton8", u"Nascondi", true},
     {u"SpeedButtonRun", u"Lancia le applicazioni configurate con l'avvio manuale", true},
@@ -181,6 +181,12 @@ void TfmMain::wireCommands()
     onButton(u"SpeedButton8"_s, [this] { ToggleHidden(); });
     onButton(u"SpeedButtonRun"_s, runManual);
     onButton(u"SpeedButtonStart"_s, [this] { Start(); });
+    const auto statistics = [this] {
+        if (m_commands.statistics)
+            m_commands.statistics();
+    };
+    onButton(u"SpeedButton7"_s, statistics);
+    m_menu->OnCommand(u"MenuItem8"_s, statistics);
 
     m_menu->OnCommand(u"MenuItem1"_s, closeApp);
     m_menu->OnCommand(u"MenuNascondi"_s, [this] { ToggleHidden(); });

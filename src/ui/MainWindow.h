@@ -46,6 +46,7 @@ struct MainWindowCommands {
     std::function<void()> taxChooser;
     std::function<void()> refreshTaxWindows;
     std::function<void()> scheduleDisconnection;
+    std::function<void()> statistics;
     std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;

@@ -206,20 +206,20 @@ void TfmPannelloTreeview::listSelected()
         m_model.Clear();
         m_title->clear();
     } else {
-        const TElementoData& data = m_tree.Node(node).Data;
-        m_title->setText(data.Caption);
-        if (data.NoList) {
+        const TElementoData& shown = m_tree.Node(node).Data;
+        m_title->setText(shown.Caption);
+        if (shown.NoList) {
             m_model.Clear();
         } else {
             // The animation shows while a long list is filled.
-            const bool many = m_log.Units().Count() > 100 && data.Level < 3;
+            const bool many = m_log.Units().Count() > 100 && shown.Level < 3;
             if (many) {
                 m_searching->setGeometry(m_list->rect());
                 m_searching->show();
                 m_searching->raise();
                 m_searching->repaint();
             }
-            m_model.Fill(m_log, data.RangeTo, data.RangeFrom);
+            m_model.Fill(m_log, shown.RangeTo, shown.RangeFrom);
             m_searching->hide();
         }
     }
