@@ -26,10 +26,13 @@ constexpr bool NumericColumn[12] = {false, false, false, true, false, true, true
 
 StatsListModel::StatsListModel(QObject* parent) : QAbstractTableModel(parent), m_captions(ListColumnCaptions()) {}
 
-void StatsListModel::Fill(const TDataUnits& log, TDateTime upper, TDateTime lower)
+void StatsListModel::Fill(const TDataUnits& log, TDateTime upper, TDateTime lower,
+                          const std::function<void(int)>& filling)
 {
     beginResetModel();
     log.SelectRange(m_records, upper, lower);
+    if (filling)
+        filling(m_records.Count());
     endResetModel();
 }
 
@@ -211,15 +214,15 @@ void TfmPannelloTreeview::listSelected()
         if (shown.NoList) {
             m_model.Clear();
         } else {
-            // The animation shows while a long list is filled.
-            const bool many = m_log.Units().Count() > 100 && shown.Level < 3;
-            if (many) {
+            // The animation covers the list while more than 100 rows are filled in.
+            m_model.Fill(m_log, shown.RangeTo, shown.RangeFrom, [this](int rows) {
+                if (rows <= 100)
+                    return;
                 m_searching->setGeometry(m_list->rect());
                 m_searching->show();
                 m_searching->raise();
                 m_searching->repaint();
-            }
-            m_model.Fill(m_log, shown.RangeTo, shown.RangeFrom);
+            });
             m_searching->hide();
         }
     }

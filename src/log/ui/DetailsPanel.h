@@ -24,8 +24,10 @@ namespace vestrel {
 class StatsListModel : public QAbstractTableModel {
 public:
     explicit StatsListModel(QObject* parent = nullptr);
-    // Lists the records of the range (SelectRange).
-    void Fill(const TDataUnits& log, TDateTime upper, TDateTime lower);
+    // Lists the records of the range (SelectRange); `filling` learns how many rows are being
+    // filled in before the view takes them.
+    void Fill(const TDataUnits& log, TDateTime upper, TDateTime lower,
+              const std::function<void(int rows)>& filling = {});
     void Clear();
     const TDataUnitsItems& Records() const { return m_records; }
 
