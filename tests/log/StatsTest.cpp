@@ -11,6 +11,7 @@
 #include "log/StatsTexts.h"
 #include "log/StatsTree.h"
 #include "log/report/ReportRenderer.h"
+#include "tariff/Taxations.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -266,6 +267,19 @@ TEST_F(StatsTest, GroupTotalsCountRecordsAndWholeSeconds)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].Period, u"a"_s);
     EXPECT_EQ(names[0].Count, 1);
+}
+
+TEST_F(StatsTest, ComparingAnIntervalTellsWhetherTheCurrentTariffIsTheCheapest)
+{
+    TTaxations taxations;
+    taxations.LoadDefaultTaxs();
+    const TDateTime start = At(2001, 3, 14, 10), end = At(2001, 3, 14, 10, 20);
+    const QString dear = CompareIntervalText(taxations, *taxations.FindTax(u"Telecom - TAT Interdistrettuale 30"_s), start, end);
+    EXPECT_TRUE(dear.startsWith(u"La tariffa Telecom - TAT Interdistrettuale 30 non è la più conveniente!\r\rrisparmiavi "_s))
+        << dear.toStdString();
+    EXPECT_EQ(CompareIntervalText(taxations, *taxations.FindTax(u"Flat - Gratis"_s), start, end),
+              u"Bene! La tariffa Flat - Gratis è quella più conveniente! ;)"_s);
+    EXPECT_THROW(CompareIntervalText(taxations, *taxations.Taxs()[0], end, start), VestrelError);
 }
 
 } // namespace

@@ -252,5 +252,16 @@ TEST(TrayBalloonsDisplay, ANoteShowsForItsTimeNearTheCorner)
     EXPECT_FALSE(notice.isVisible());
 }
 
+TEST_F(MainWindow, StatisticsButtonAndMenuOpenTheStatistics)
+{
+    int opened = 0;
+    MainWindowCommands commands;
+    commands.statistics = [&] { ++opened; };
+    window->SetCommands(commands);
+    window->Button(u"SpeedButton7"_s)->click();
+    window->Menu().Item(u"MenuItem8"_s)->trigger();
+    EXPECT_EQ(opened, 2);
+}
+
 } // namespace
 } // namespace vestrel::testing

@@ -59,6 +59,14 @@ private:
     QRectF m_area;
 };
 
+// A value on the report's value axis: times in hours, so that the labels stay short.
+QString axisText(const ChartData& chart, double value)
+{
+    if (chart.Value == ChartValue::Time)
+        return QString::number(value * 24, 'f', value * 24 < 10 ? 1 : 0) + u" h"_s;
+    return chart.ValueText(value).trimmed();
+}
+
 } // namespace
 
 std::vector<ReportLine> DetailsReportLines(const StatsTree& tree, int node)
@@ -239,7 +247,7 @@ void RenderChartReport(QPagedPaintDevice& device, const ChartData& chart, bool l
     // Legend on the right, as on screen.
     const double legendW = legend ? 150 : 0;
     const double chartBottom = std::min(area.bottom(), y + area.width() * 0.9);
-    QRectF plot(area.left() + 50, y + 10, area.width() - 50 - legendW - (legend ? 8 : 0), chartBottom - y - 90);
+    QRectF plot(area.left() + 56, y + 10, area.width() - 56 - legendW - (legend ? 8 : 0), chartBottom - y - 90);
     const int count = chart.Count();
 
     // Value axis on the left with five grid lines.
@@ -250,8 +258,8 @@ void RenderChartReport(QPagedPaintDevice& device, const ChartData& chart, bool l
         const double gy = plot.bottom() - plot.height() * g / 4;
         p.drawLine(QPointF(plot.left(), gy), QPointF(plot.right(), gy));
         p.setPen(Qt::black);
-        p.drawText(QRectF(area.left(), gy - 6, 46, 12), Qt::AlignRight | Qt::AlignVCenter,
-                   chart.ValueText(maxValue * g / 4).trimmed());
+        p.drawText(QRectF(area.left(), gy - 6, 52, 12), Qt::AlignRight | Qt::AlignVCenter,
+                   axisText(chart, maxValue * g / 4));
         p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0));
     }
     p.setPen(QPen(Qt::black, 0));
@@ -287,7 +295,7 @@ void RenderChartReport(QPagedPaintDevice& device, const ChartData& chart, bool l
         p.setPen(QPen(QColor(0xFF, 0, 0), 1.2));
         for (int i = 1; i < count; ++i)
             p.drawLine(QPointF(xOf(i - 1), yOf(i - 1)), QPointF(xOf(i), yOf(i)));
-        const bool marks = count <= 40;
+        const bool marks = count <= 16;
         for (int i = 0; i < count; ++i) {
             p.setPen(QPen(Qt::black, 0));
             p.setBrush(BarColor(chart, i));
