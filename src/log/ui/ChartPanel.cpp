@@ -137,8 +137,8 @@ void TfmPannelloGrafico::ShowReprice(const std::vector<RepriceTotal>& totals, Ch
         chart.Bars.push_back(bar);
     }
     chart.Totals.Caption = u"Periodo dal "_s + FormatDateTime(u"d mmmm yyyy"_s, from) + u" al "_s
-                           + FormatDateTime(u"d mmmm yyyy"_s, to) + u" - spesa registrata £ire "_s
-                           + FormatLire(loggedLire);
+                           + FormatDateTime(u"d mmmm yyyy"_s, to);
+    // The status bar shows what the period was charged, as logged.
     chart.Totals.Lire = loggedLire;
     chart.Totals.Euro = LireToEuro(loggedLire);
     m_chart = std::move(chart);

@@ -35,7 +35,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString Section = u"Options\\Statistiche"_s;
-constexpr QSize DesignSize(720, 480);
+constexpr QSize DesignSize(960, 560);
 
 TDateTime fromDateEdit(const QDateEdit* edit)
 {
@@ -233,7 +233,7 @@ void TfmStatistiche::restoreState()
     const int designed[] = {130, 65, 65, 55, 105, 80, 70, 110, 110, 70, 90, 95};
     for (int i = 0; i < captions.size(); ++i)
         header->resizeSection(i, ReadRegInteger(Section, captions[i], designed[i]));
-    const int tree = ReadRegInteger(Section, u"pnTree"_s, 180);
+    const int tree = ReadRegInteger(Section, u"pnTree"_s, 230);
     m_details->Splitter()->setSizes({tree, std::max(100, width() - tree)});
     drawOrMarkChart();
 }
