@@ -28,6 +28,11 @@ ProgramWindows::ProgramWindows(Program& program)
 
 ProgramWindows::~ProgramWindows()
 {
+    // An open statistics window remembers its state and goes before the stores it shows.
+    if (m_statistics) {
+        m_statistics->close();
+        delete m_statistics.data();
+    }
     Sounds::setInstance(nullptr);
 }
 
