@@ -102,6 +102,13 @@ int main(int argc, char** argv)
     settle();
     insert.TaxMenu()->popup(insert.mapToGlobal(QPoint(60, 60)));
     save(insert.TaxMenu(), out, u"dialog-insert-taxmenu"_s);
+    // The wait window of "Confronta", caught while the comparison runs.
+    insert.SetFields({Now() - 0.02, Now(), {}, {}, {}});
+    QTimer::singleShot(0, &insert, [&] {
+        if (auto* waiting = insert.findChild<QDialog*>(u"fmWait"_s))
+            waiting->grab().save(out + u"/dialog-compare-wait.png"_s);
+    });
+    insert.Compare();
     TfmDialogModDettagli edit(*log.Units()[3], taxations, taxations.Taxs()[0]);
     edit.show();
     save(&edit, out, u"dialog-edit"_s);
