@@ -5,6 +5,7 @@
 #include "RepriceCommand.h"
 #include "StoreCommands.h"
 #include "TariffCommands.h"
+#include "TariffEditCommands.h"
 #include "WatchCommand.h"
 
 #include "config/ConfigStores.h"
@@ -66,6 +67,7 @@ void RegisterAllCommands()
 
     RegisterStoreCommands();
     RegisterTariffCommands();
+    RegisterTariffEditCommands();
     RegisterWatchCommand();
     RegisterLogCommands();
     RegisterReportCommand();

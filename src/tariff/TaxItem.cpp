@@ -2,7 +2,10 @@
 
 #include "common/Clock.h"
 #include "common/DateFormat.h"
+#include "store/CopyProperties.h"
 #include "store/PersistentComponent.h"
+
+#include <utility>
 
 namespace vestrel {
 
@@ -57,6 +60,8 @@ const store::ClassInfo& TTaxItem::staticClassInfo()
 
 bool TTaxItem::loading() const
 {
+    if (m_assigning)
+        return true;
     const store::TDataCollection* collection = Collection();
     const store::TPersistentComponent* owner = collection ? collection->Owner() : nullptr;
     return owner && owner->Loading();
@@ -100,6 +105,20 @@ void TTaxItem::SetVestrel(TDateTime v)
     if (time == 0)
         time = OneMillisecond;
     assign(m_vestrel, time);
+}
+
+void TTaxItem::Assign(const TTaxItem& source)
+{
+    if (&source == this)
+        return;
+    const bool wasAssigning = std::exchange(m_assigning, true);
+    try {
+        store::CopyProperties(source, *this);
+    } catch (...) {
+        m_assigning = wasAssigning;
+        throw;
+    }
+    m_assigning = wasAssigning;
 }
 
 QString TTaxItem::DisplayName() const

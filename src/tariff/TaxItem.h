@@ -95,6 +95,11 @@ public:
     QObject* Editor() const { return m_editor; }
     void SetEditor(QObject* editor) { m_editor = editor; }
 
+    // Takes every stored property of `source`, band tables included, as reading a file would:
+    // the flag FormulaUrbana comes without loading its prices over the copied ones. Editors take
+    // their working copy with it and commit the copy with it.
+    void Assign(const TTaxItem& source);
+
     // Gestore + " - " + Nome: the key by which other stores refer to the tariff.
     QString DisplayName() const;
     // Refills the free seconds when the clock is in another month than MeseBonus.
@@ -168,6 +173,7 @@ private:
     QString m_skinName;
     TDateTime m_vestrel;
     QPointer<QObject> m_editor;
+    bool m_assigning = false;
 };
 
 } // namespace vestrel

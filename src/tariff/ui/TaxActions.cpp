@@ -4,46 +4,30 @@
 #include "tariff/Taxations.h"
 
 #include "common/Dialogs.h"
-
-#include <QWidget>
+#include "common/VestrelError.h"
 
 namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString DeleteTaxQuestion(const TTaxItem& tax)
-{
-    return u"Sei proprio sicuro di voler eliminare la tariffa  «"_s + tax.DisplayName() + u"»"_s;
-}
-
-void CloseTaxEditor(TTaxItem* tax)
-{
-    QObject* editor = tax ? tax->Editor() : nullptr;
-    if (!editor)
-        return;
-    tax->SetEditor(nullptr);
-    // The window goes later: it may be the one whose command is deleting its tariff.
-    if (auto* window = qobject_cast<QWidget*>(editor))
-        window->close();
-    editor->deleteLater();
-}
-
 TTaxItem* DeleteTaxAsked(TTaxations& taxations, TStatus* status, TTaxItem* tax, bool keepCurrent)
 {
-    if (!tax || taxations.Taxs().IndexOf(tax) < 0)
-        return nullptr;
-    if (taxations.Taxs().Count() == 1) {
-        ShowWarningBox(OnlyTaxLeftText());
+    bool wasCurrent = false;
+    TTaxItem* first = nullptr;
+    try {
+        first = DeleteTaxByRules(
+            taxations, tax,
+            [](const QString& question) { return AskYesNo(question) == DialogAnswer::Yes; },
+            [&](TTaxItem* deleted) {
+                wasCurrent = status && status->Tax() == deleted;
+                if (wasCurrent)
+                    status->SetTax(nullptr);
+            });
+    } catch (const VestrelError& e) {
+        ShowWarningBox(e.message());
         return nullptr;
     }
-    if (AskYesNo(DeleteTaxQuestion(*tax)) != DialogAnswer::Yes)
-        return nullptr;
-    CloseTaxEditor(tax);
-    const bool wasCurrent = status && status->Tax() == tax;
-    if (wasCurrent)
-        status->SetTax(nullptr);
-    TTaxItem* first = taxations.DeleteTax(tax);
-    if (status && (wasCurrent || !keepCurrent))
+    if (first && status && (wasCurrent || !keepCurrent))
         status->SetTax(first);
     return first;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tariff/TaxDeletion.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,15 +12,8 @@ class TStatus;
 class TTaxations;
 class TTaxItem;
 
-// The question asked before a tariff is deleted.
-QString DeleteTaxQuestion(const TTaxItem& tax);
-
-// Closes the tariff's properties window, if it has one, and forgets it.
-void CloseTaxEditor(TTaxItem* tax);
-
-// Deletes a tariff as the tariff windows do: the only tariff is refused with
-// "Almeno una tariffa ci deve essere!"; otherwise, once the user confirms, the tariff's
-// properties window is closed, the live status lets go of it, it is destroyed and the first
+// Deletes a tariff by the list's rules (DeleteTaxByRules), asking the user: the refusal of the
+// only tariff is shown as a warning; the live status lets go of the deleted tariff and the first
 // tariff becomes current (with `keepCurrent`, only when the deleted one was current). Returns
 // the first tariff when the tariff was deleted, nullptr otherwise.
 TTaxItem* DeleteTaxAsked(TTaxations& taxations, TStatus* status, TTaxItem* tax,
