@@ -9,6 +9,8 @@
 #include "monitor/ui/DialWindows.h"
 #include "services/SoundPlayer.h"
 #include "services/WaveSounds.h"
+#include "skins/DataSkins.h"
+#include "tariff/Agenda.h"
 #include "tariff/ui/TaxWindows.h"
 #include "ui/AboutWindow.h"
 #include "widgets/Forms.h"
@@ -42,6 +44,9 @@ void ProgramWindows::openTaxChooser()
     context.Taxations = &m_program.Taxations();
     context.Status = &m_program.Data().Status();
     context.Settings = &m_program.Settings();
+    context.Callbacks.OpenProperties = [this](TTaxItem* tax) { OpenTaxProperties(propertiesContext(), tax); };
+    context.Callbacks.CloseAllProperties = [] { CloseAllTaxProperties(); };
+    context.Callbacks.OpenHolidays = [this] { OpenHolidayCalendar(m_program.Data().Agenda()); };
     OpenTaxChooser(context);
 }
 
@@ -56,6 +61,23 @@ void ProgramWindows::openStatistics()
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
+}
+
+TaxPropertiesContext ProgramWindows::propertiesContext()
+{
+    TaxPropertiesContext context;
+    context.Taxations = &m_program.Taxations();
+    context.Status = &m_program.Data().Status();
+    context.SkinNames = [this] {
+        QStringList names;
+        const TSkinItemsEx& skins = m_program.Skins().SkinsEx();
+        for (int i = 0; i < skins.Count(); ++i)
+            names << skins[i]->Nome();
+        return names;
+    };
+    context.ChangeSkin = [this](const QString& name) { m_program.MainWindow().ChangeSkin(name); };
+    context.ListChanged = [] { RebuildTaxChooserTree(); };
+    return context;
 }
 
 MainWindowCommands ProgramWindows::Commands()

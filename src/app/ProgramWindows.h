@@ -13,6 +13,7 @@ class Program;
 class SoundPlayer;
 class TfmAbout;
 class TfmStatistiche;
+struct TaxPropertiesContext;
 
 // The windows the main window opens and the services that belong to them (the sound player),
 // gathered so the program's start-up only asks for "the commands" and "bind your stores".
@@ -30,6 +31,7 @@ public:
 private:
     void openTaxChooser();
     void openStatistics();
+    TaxPropertiesContext propertiesContext();
 
     Program& m_program;
     std::unique_ptr<SoundPlayer> m_sounds;

@@ -157,6 +157,38 @@ TAgenda::DayText TAgenda::DayDescription(TDateTime date, bool withEaster) const
     return result;
 }
 
+QStringList TAgenda::DayTextProblems(const QString& santi)
+{
+    const QString label = u"Oggi si festeggia"_s;
+    if (santi.trimmed().isEmpty())
+        return {u"I seguenti campi sono obbligatori: "_s, u"- "_s + label};
+    if (santi.size() > 64)
+        return {u"Il campo "_s + label + u" non può superare i 64 caratteri!"_s};
+    return {};
+}
+
+void TAgenda::SetDay(TDateTime date, const QString& santi, bool festa)
+{
+    const int index = DayIndex(date);
+    if (index >= m_giorni.Count())
+        listIndexError(index);
+    TDayItem* item = m_giorni[index];
+    item->SetSanti(santi);
+    item->SetIsFesta(festa);
+}
+
+std::vector<int> TAgenda::FindSanti(const QString& text) const
+{
+    std::vector<int> found;
+    const QString wanted = text.trimmed().toLower();
+    if (wanted.isEmpty())
+        return found;
+    for (int i = 0; i < m_giorni.Count(); ++i)
+        if (m_giorni[i]->Santi().toLower().contains(wanted))
+            found.push_back(i);
+    return found;
+}
+
 void TAgenda::BuildGiorni()
 {
     const QStringList& saints = m_sanctiDays.Lines();

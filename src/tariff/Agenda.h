@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <bitset>
+#include <vector>
 
 namespace vestrel {
 
@@ -61,6 +62,13 @@ public:
     };
     // "d mmmm yyyy" CR saints; withEaster prefixes "Pasqua " or "Lunedì dell'Angelo ".
     DayText DayDescription(TDateTime date, bool withEaster) const;
+    // What the day properties refuse in a saints text: blank, or longer than 64 characters.
+    static QStringList DayTextProblems(const QString& santi);
+    // The day properties' OK: the saints of the date's day and its holiday flag (for every year).
+    void SetDay(TDateTime date, const QString& santi, bool festa);
+    // Positions of the days whose saints hold the text (blanks at the ends ignored, any case);
+    // none for an empty text.
+    std::vector<int> FindSanti(const QString& text) const;
     // Rebuilds Giorni from SanctiDays with the factory holidays.
     void BuildGiorni();
     // A law's text; every law comes once before any comes again.

@@ -87,6 +87,9 @@ public:
     void Disconnect();
     // Which skin the window wears: the tariff's, else the profile's.
     void ApplyCurrentSkin();
+    // A skin chosen by the user (the skin menu, a tariff's properties): it becomes the profile's
+    // and is worn at once.
+    void ChangeSkin(const QString& name);
 
     MainMenu& Menu() const { return *m_menu; }
     TNotifyIcon& Tray() const { return *m_tray; }

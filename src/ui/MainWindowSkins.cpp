@@ -56,14 +56,18 @@ void TfmMain::BuildSkinsMenu()
     if (!m_skins)
         return;
     const TSkinItemEx* current = m_skins->CurrentSkin();
-    FillSkinMenu(m_menu->Skins(), *m_skins, current ? current->Nome() : QString(), [this](const QString& name) {
-        TProfileItem* profile = m_ctx.data.Status().Profile();
-        if (!profile)
-            return;
-        // A skin chosen by hand becomes the profile's, worn until a tariff names its own.
-        profile->SetSkinName(name);
-        ApplyShownSkin(*m_skins, nullptr, *profile, skinHooks());
-    });
+    FillSkinMenu(m_menu->Skins(), *m_skins, current ? current->Nome() : QString(),
+                 [this](const QString& name) { ChangeSkin(name); });
+}
+
+void TfmMain::ChangeSkin(const QString& name)
+{
+    TProfileItem* profile = m_ctx.data.Status().Profile();
+    if (!m_skins || !profile)
+        return;
+    // A skin chosen by hand becomes the profile's, worn until a tariff names its own.
+    profile->SetSkinName(name);
+    ApplyShownSkin(*m_skins, nullptr, *profile, skinHooks());
 }
 
 void TfmMain::rememberSkinPosition()

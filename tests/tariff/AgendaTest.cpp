@@ -331,3 +331,31 @@ TEST_F(BuiltAgenda, WrittenStoreReadsBackByteIdentical)
     plain.Save();
     EXPECT_FALSE(read(path(u"Plain.dat"_s)).contains(QByteArrayView("\x04" "Data\x0A", 6))) << "an empty block is left out";
 }
+
+namespace {
+
+TEST_F(BuiltAgenda, DayPropertiesCheckAndStoreADay)
+{
+    EXPECT_EQ(TAgenda::DayTextProblems(u"  "_s),
+              (QStringList{u"I seguenti campi sono obbligatori: "_s, u"- Oggi si festeggia"_s}));
+    EXPECT_EQ(TAgenda::DayTextProblems(QString(65, u'x')),
+              QStringList{u"Il campo Oggi si festeggia non può superare i 64 caratteri!"_s});
+    EXPECT_TRUE(TAgenda::DayTextProblems(QString(64, u'x')).isEmpty());
+
+    // Easter Monday 2001 (16 April) made a holiday by hand: 16 April is one in every year.
+    const TDateTime easterMonday = EncodeDate(2001, 4, 16);
+    ASSERT_FALSE(agenda.HolidayFlag(16, 4));
+    agenda.SetDay(easterMonday, u"S. Bernadette"_s, true);
+    EXPECT_TRUE(agenda.IsFesta(EncodeDate(2030, 4, 16)));
+    EXPECT_EQ(agenda.SantoDelGiorno(EncodeDate(1999, 4, 16)), u"S. Bernadette"_s);
+}
+
+TEST_F(BuiltAgenda, FindSantiMatchesTrimmedTextInAnyCase)
+{
+    const std::vector<int> found = agenda.FindSanti(u"  GIUSEPPE "_s);
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_EQ(found.front(), TAgenda::DayIndex(EncodeDate(2001, 3, 19)));
+    EXPECT_TRUE(agenda.FindSanti(u"   "_s).empty());
+}
+
+} // namespace

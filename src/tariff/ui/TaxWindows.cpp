@@ -1,6 +1,7 @@
 #include "TaxWindows.h"
 
 #include "config/EntryItem.h"
+#include "tariff/TaxItem.h"
 #include "widgets/Forms.h"
 
 namespace vestrel {
@@ -13,7 +14,39 @@ QPointer<TaxChooser>& chooser()
     return reference;
 }
 
+// Every open properties window, new tariffs' included.
+QList<QPointer<TaxProperties>>& propertyWindows()
+{
+    static QList<QPointer<TaxProperties>> windows;
+    return windows;
+}
+
 } // namespace
+
+TaxProperties* OpenTaxProperties(const TaxPropertiesContext& context, TTaxItem* tax, QWidget* parent)
+{
+    if (tax)
+        if (auto* open = dynamic_cast<TaxProperties*>(tax->Editor())) {
+            BringToForeground(open);
+            return open;
+        }
+    if (!ResourcesAllowNewForm())
+        return nullptr;
+    auto* window = new TaxProperties(context, tax, parent);
+    propertyWindows().removeAll(nullptr);
+    propertyWindows().append(window);
+    window->show();
+    BringToForeground(window);
+    return window;
+}
+
+void CloseAllTaxProperties()
+{
+    const QList<QPointer<TaxProperties>> windows = std::exchange(propertyWindows(), {});
+    for (const QPointer<TaxProperties>& window : windows)
+        if (window)
+            window->close();
+}
 
 TaxChooser* OpenTaxChooser(const TaxChooserContext& context, QWidget* parent)
 {

@@ -17,12 +17,20 @@
 //                                   the new TrayHintPause to `apply` (the main window sets up
 //                                   its messages with it).
 //
+//   OpenTaxProperties(context, tax) "&Nuova" (tax nullptr), "&Modifica", double click: the
+//                                   non-modal properties window of a tariff; the tariff's open
+//                                   one is brought forward.
+//   CloseAllTaxProperties()         closes every open tariff properties window.
+//   OpenHolidayCalendar(agenda)     "Festività" (CalendarWindows.h).
+//
 // Commands whose callback is not given in TaxChooserContext::Callbacks (properties window,
 // closing every properties window, holiday calendar) are shown disabled.
 
+#include "CalendarWindows.h"
 #include "ComparisonSettings.h"
 #include "TaxActions.h"
 #include "TaxChooser.h"
+#include "TaxProperties.h"
 
 namespace vestrel {
 
@@ -33,6 +41,10 @@ TaxChooser* OpenTaxChooser(const TaxChooserContext& context, QWidget* parent = n
 TaxChooser* OpenedTaxChooser();
 void RefreshTaxChooser();
 void RebuildTaxChooserTree();
+
+TaxProperties* OpenTaxProperties(const TaxPropertiesContext& context, TTaxItem* tax,
+                                 QWidget* parent = nullptr);
+void CloseAllTaxProperties();
 
 // True when OK changed the tariff associated with the entry.
 bool SelectEntryTax(const TaxChooserContext& context, TEntryItem& entry, QWidget* parent = nullptr);
