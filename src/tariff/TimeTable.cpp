@@ -4,6 +4,7 @@
 #include "common/VestrelError.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vestrel {
 
@@ -90,7 +91,9 @@ TDateTime TTimeTable::PositionToTime(int x, int stripWidth) const
         return m_begin;
     if (x >= span)
         return m_end;
-    qint64 t = (ms(m_end) - ms(m_begin)) * x / span;
+    // To the nearest second: the day's span ends a millisecond short of midnight, and the pixel
+    // of 18:30 must not come out as 18:29:59.999 (and snap to 18:25).
+    qint64 t = std::llround(double(ms(m_end) - ms(m_begin)) * x / span / 1000.0) * 1000;
     if (m_stepTime > 0)
         t -= t % (qint64(m_stepTime) * 60'000);
     const qint64 moment = ms(m_begin) + t;

@@ -204,7 +204,7 @@ void TaxProperties::buildTempo(QTabWidget* tabs)
         grid->addWidget(panel.rate2, 0, 3);
         grid->addWidget(new QLabel(u"Costo fisso alla risposta (con IVA) £."_s, panel.box), 1, 0, 1, 3);
         grid->addWidget(panel.fixed, 1, 3);
-        grid->setColumnStretch(2, 1);
+        grid->setColumnStretch(4, 1);
         layout->addWidget(panel.box);
     }
     auto* limit = new QHBoxLayout;
