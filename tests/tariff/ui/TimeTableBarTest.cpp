@@ -3,8 +3,11 @@
 #include "tariff/ui/BandDialog.h"
 #include "tariff/ui/TimeTableBar.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace vestrel::testing {
 namespace {
@@ -87,42 +90,41 @@ TEST_F(BandDialogTest, PaintsACopyThatOkHandsBack)
     QObject::connect(&source, &TTimeTableBar::Changed, &source, [&] { ++changes; });
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Annulla");
-        BandDialog dialog(source);
-        EXPECT_EQ(dialog.windowTitle(), u"Modifica le fasce orarie"_s);
-        EXPECT_EQ(dialog.ChosenBand(), foRidotta);
-        EXPECT_TRUE(dialog.BandLabel(foRidotta)->font().bold());
-        dialog.ChooseBand(foPunta);
-        EXPECT_TRUE(dialog.BandLabel(foPunta)->font().bold());
-        EXPECT_FALSE(dialog.BandLabel(foRidotta)->font().bold());
-        EXPECT_EQ(dialog.BandLabel(foPunta)->palette().color(QPalette::WindowText), QColor(Qt::red));
-        dialog.ChooseBand(foIntera);
-        dialog.Bar().Model().Paint(EncodeTime(8, 0, 0), EncodeTime(18, 30, 0), clYellow);
-        dialog.ChooseBand(foPunta);
-        dialog.resize(720, dialog.height());
-        dialog.show();
-        TTimeTableBar& bar = dialog.Bar();
-        const QRect strip = bar.StripRect();
-        // The first pixel that paints the time.
-        const auto x = [&](int minutes) {
-            int px = strip.left();
-            while (px < strip.right() && bar.TimeAtPoint(px) < EncodeTime(minutes / 60, minutes % 60, 0))
-                ++px;
-            return px;
-        };
-        QTest::mousePress(&bar, Qt::LeftButton, {}, {x(10 * 60), strip.center().y()});
-        QTest::mouseMove(&bar, {x(12 * 60 + 20), strip.center().y()});
-        SaveShot(&dialog, u"band-dialog-painting"_s);
-        QTest::mouseRelease(&bar, Qt::LeftButton, {}, {x(12 * 60 + 20), strip.center().y()});
-        EXPECT_TRUE(bar.toolTip().startsWith(u"Fascia ridotta dalle 0.00.00 alle 8.00.00\n"
-                                             "Fascia intera dalle 8.00.00 alle 10.00.00\n"
-                                             "Fascia ora di punta dalle 10.00.00 alle 12."_s))
-            << bar.toolTip().toStdString();
-        if (ok) {
-            dialog.accept();
-            source.CopyFrom(dialog.Bar());
-        } else {
-            dialog.reject();
-        }
+        // Painted by the user once the modal dialog is up, then left with OK or "&Annulla".
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = dynamic_cast<BandDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), u"Modifica le fasce orarie"_s);
+            EXPECT_EQ(dialog->ChosenBand(), foRidotta);
+            EXPECT_TRUE(dialog->BandLabel(foRidotta)->font().bold());
+            dialog->ChooseBand(foPunta);
+            EXPECT_TRUE(dialog->BandLabel(foPunta)->font().bold());
+            EXPECT_FALSE(dialog->BandLabel(foRidotta)->font().bold());
+            EXPECT_EQ(dialog->BandLabel(foPunta)->palette().color(QPalette::WindowText), QColor(Qt::red));
+            dialog->ChooseBand(foIntera);
+            dialog->Bar().Model().Paint(EncodeTime(8, 0, 0), EncodeTime(18, 30, 0), clYellow);
+            dialog->ChooseBand(foPunta);
+            dialog->resize(720, dialog->height());
+            TTimeTableBar& bar = dialog->Bar();
+            const QRect strip = bar.StripRect();
+            // The first pixel that paints the time.
+            const auto x = [&](int minutes) {
+                int px = strip.left();
+                while (px < strip.right() && bar.TimeAtPoint(px) < EncodeTime(minutes / 60, minutes % 60, 0))
+                    ++px;
+                return px;
+            };
+            QTest::mousePress(&bar, Qt::LeftButton, {}, {x(10 * 60), strip.center().y()});
+            QTest::mouseMove(&bar, {x(12 * 60 + 20), strip.center().y()});
+            SaveShot(dialog, u"band-dialog-painting"_s);
+            QTest::mouseRelease(&bar, Qt::LeftButton, {}, {x(12 * 60 + 20), strip.center().y()});
+            EXPECT_TRUE(bar.toolTip().startsWith(u"Fascia ridotta dalle 0.00.00 alle 8.00.00\n"
+                                                 "Fascia intera dalle 8.00.00 alle 10.00.00\n"
+                                                 "Fascia ora di punta dalle 10.00.00 alle 12."_s))
+                << bar.toolTip().toStdString();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? u"buOk"_s : u"buAnnulla"_s), Qt::LeftButton);
+        });
+        EXPECT_EQ(BandDialog::Edit(source), ok);
         EXPECT_EQ(changes, ok ? 1 : 0);
         EXPECT_EQ(source.Model().Frames().Count(), ok ? 5 : 1);
     }
