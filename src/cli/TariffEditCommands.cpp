@@ -208,7 +208,9 @@ std::map<QString, Assignment> assignments()
                          }, {}, {}};
     const std::pair<QString, TFasciaOraria> bands[] = {
         {u"Punta"_s, foPunta}, {u"Intera"_s, foIntera}, {u"Ridotta"_s, foRidotta}};
-    for (const auto& [name, band] : bands) {
+    for (const auto& entry : bands) {
+        const QString& name = entry.first;
+        const TFasciaOraria band = entry.second;
         const auto field = [band](QString TaxForm::Band::*member) {
             return [band, member](TaxForm& f, const QString& v) {
                 f.bands[std::size_t(band)].*member = v;
