@@ -16,6 +16,13 @@ public:
     virtual void SetLoginPassword(const QString& password) = 0;
 };
 
+// The SMS gateways as counting sees them: every counted connection logs in afresh.
+class TGateWayLogins {
+public:
+    virtual ~TGateWayLogins() = default;
+    virtual void ResetLogins() = 0;
+};
+
 // The saved login of one SMS gateway, in clear text.
 class TGateWayCredentialItem : public store::TDataCollectionItem {
 public:

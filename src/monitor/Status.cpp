@@ -4,6 +4,7 @@
 #include "Performance.h"
 #include "RasControl.h"
 
+#include "config/GateWayCredentialItem.h"
 #include "common/Clock.h"
 #include "common/DateFormat.h"
 #include "common/Dialogs.h"
@@ -264,6 +265,8 @@ void TStatus::StartCounting()
     if (m_startTime == 0 || m_elapsed < 0 || !m_startTick)
         StartPreCounting(false);
     ChargeAnswer(false);
+    if (m_gateWayLogins)
+        m_gateWayLogins->ResetLogins();
     m_minLimiteArmed = true;
     SaveNow();
     if (OnCountingStarted)

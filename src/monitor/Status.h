@@ -13,6 +13,7 @@ namespace vestrel {
 
 class TDataUnits;
 class TEntryItem;
+class TGateWayLogins;
 class TPerformance;
 class TProfileItem;
 class TSettings;
@@ -40,6 +41,8 @@ public:
     void SetLog(TDataUnits* log) { m_log = log; }
     void SetPerformance(TPerformance* performance) { m_performance = performance; }
     void SetProfile(TProfileItem* profile) { m_profile = profile; }
+    // The SMS gateways that log in afresh at every counted connection.
+    void SetGateWayLogins(TGateWayLogins* logins) { m_gateWayLogins = logins; }
     TSettings* Settings() const { return m_settings; }
     TProfileItem* Profile() const { return m_profile; }
     TEntryItem* Entry() const { return m_entry; }
@@ -166,6 +169,7 @@ private:
     TDataUnits* m_log = nullptr;
     TPerformance* m_performance = nullptr;
     TProfileItem* m_profile = nullptr;
+    TGateWayLogins* m_gateWayLogins = nullptr;
     TEntryItem* m_entry = nullptr;
     TTaxItem* m_tax = nullptr;
     Timer* m_timer;

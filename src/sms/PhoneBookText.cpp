@@ -1,0 +1,93 @@
+#include "PhoneBook.h"
+
+#include "common/Dialogs.h"
+#include "common/StringHelpers.h"
+#include "common/VestrelError.h"
+#include "store/Cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace vestrel {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Windows-1252, as the files always were, unless a text holds what that code page cannot.
+QByteArray encodeLine(const QString& line)
+{
+    const QByteArray bytes = store::ToCp1252(line);
+    return store::FromCp1252(bytes) == line ? bytes : line.toUtf8();
+}
+
+// UTF-8 where the line is valid UTF-8, else Windows-1252.
+QString decodeLine(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? store::FromCp1252(bytes) : text;
+}
+
+} // namespace
+
+bool TPhoneBookData::exportLines(const QString& fileName, bool readable, const QString& successText) const
+{
+    const int width = MaxNameLength();
+    QByteArray bytes;
+    for (const TSmsNumbersItem* contact : UniqueContacts()) {
+        const QString p = contact->P();
+        const QString name = PadRight(contact->N(), width);
+        const QString line = readable
+            ? QString(u"+"_s + contact->Q() + u" 0"_s + contact->R() + p + u"\t"_s + name + u"\t"_s + contact->C())
+            : QString(name + u"\t"_s + contact->Q() + u"\t"_s + contact->R() + u"\t"_s + p);
+        bytes += encodeLine(line) + "\r\n";
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ShowWarningBox(u"Impossibile esportare i contatti: \r\r"_s + file.errorString());
+        return false;
+    }
+    ShowInfoBox(successText + fileName);
+    return true;
+}
+
+bool TPhoneBookData::ExportText(const QString& fileName) const
+{
+    return exportLines(fileName, true, u"I contatti sono stati salvati con successo in "_s);
+}
+
+bool TPhoneBookData::ExportImportable(const QString& fileName) const
+{
+    return exportLines(fileName, false, u"I contatti sono stati esportati con successo in "_s);
+}
+
+int TPhoneBookData::ImportContacts(const QString& fileName, const QString& group)
+{
+    int added = 0;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowWarningBox(u"Impossibile importare i contatti: \r\r"_s + file.errorString());
+        return added;
+    }
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString line = decodeLine(bytes) + u"\t"_s;
+        const QString q = Token(line, 2, u"\t"_s), r = Token(line, 3, u"\t"_s), p = Token(line, 4, u"\t"_s);
+        if (!IsNumeric(q) || !IsNumeric(r) || !IsNumeric(p))
+            continue;
+        // The numbers without the blanks around them: a blank would travel inside the number.
+        AddContact(TrimBlanks(q), TrimBlanks(r), TrimBlanks(p), TrimBlanks(Token(line, 1, u"\t"_s)), group, {});
+        ++added;
+    }
+    if (file.error() != QFileDevice::NoError)
+        ShowWarningBox(u"Impossibile importare i contatti: \r\r"_s + file.errorString());
+    return added;
+}
+
+} // namespace vestrel
