@@ -4,7 +4,6 @@
 #include "Performance.h"
 #include "RasControl.h"
 
-#include "config/GateWayCredentialItem.h"
 #include "common/Clock.h"
 #include "common/DateFormat.h"
 #include "common/Dialogs.h"
@@ -13,6 +12,7 @@
 #include "common/Sounds.h"
 #include "common/SystemInfo.h"
 #include "common/Timer.h"
+#include "config/GateWayCredentialItem.h"
 #include "config/Settings.h"
 #include "log/DataUnits.h"
 #include "platform/DialUpService.h"

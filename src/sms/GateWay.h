@@ -6,6 +6,7 @@
 #include "store/DataCollection.h"
 #include "store/PersistentComponent.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -158,6 +159,8 @@ public:
     // The program's own INI list of gateways; each reports a failure in a box. The import returns
     // how many gateways it added.
     int ImportIni(const QString& fileName);
+    // Every section of an INI text as a new gkSimple gateway.
+    int ImportIniText(QByteArrayView bytes);
     bool ExportIni(const QString& fileName) const;
 
     void DoLoaded() override;

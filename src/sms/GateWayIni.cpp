@@ -22,6 +22,11 @@ int TGateWayData::ImportIni(const QString& fileName)
         ShowErrorBox(u"Importazione fallita: "_s + file.errorString());
         return 0;
     }
+    return ImportIniText(bytes);
+}
+
+int TGateWayData::ImportIniText(QByteArrayView bytes)
+{
     int added = 0;
     for (const IniSection& section : ParseIni(bytes)) {
         TGateWayItem* gateway = m_gateWays.Add();

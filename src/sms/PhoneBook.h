@@ -5,6 +5,7 @@
 #include "store/NestedObjects.h"
 #include "store/PersistentComponent.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -100,6 +101,9 @@ public:
     bool ExportText(const QString& fileName) const;
     bool ExportImportable(const QString& fileName) const;
     int ImportContacts(const QString& fileName, const QString& group);
+    // The import of the lines of a text: "name TAB prefix TAB operator TAB number", the three
+    // numbers made of digits; other lines are skipped.
+    int ImportContactLines(QByteArrayView bytes, const QString& group);
 
 private:
     int sortedPosition(const QString& name) const;

@@ -65,19 +65,30 @@ bool TPhoneBookData::ExportImportable(const QString& fileName) const
 
 int TPhoneBookData::ImportContacts(const QString& fileName, const QString& group)
 {
-    int added = 0;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         ShowWarningBox(u"Impossibile importare i contatti: \r\r"_s + file.errorString());
-        return added;
+        return 0;
     }
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString line = decodeLine(bytes) + u"\t"_s;
+    return ImportContactLines(bytes, group);
+}
+
+int TPhoneBookData::ImportContactLines(QByteArrayView bytes, const QString& group)
+{
+    int added = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView raw = bytes.sliced(start, end - start);
+        start = end + 1;
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString line = decodeLine(raw) + u"\t"_s;
         const QString q = Token(line, 2, u"\t"_s), r = Token(line, 3, u"\t"_s), p = Token(line, 4, u"\t"_s);
         if (!IsNumeric(q) || !IsNumeric(r) || !IsNumeric(p))
             continue;
@@ -85,8 +96,6 @@ int TPhoneBookData::ImportContacts(const QString& fileName, const QString& group
         AddContact(TrimBlanks(q), TrimBlanks(r), TrimBlanks(p), TrimBlanks(Token(line, 1, u"\t"_s)), group, {});
         ++added;
     }
-    if (file.error() != QFileDevice::NoError)
-        ShowWarningBox(u"Impossibile importare i contatti: \r\r"_s + file.errorString());
     return added;
 }
 

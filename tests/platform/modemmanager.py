@@ -7,6 +7,8 @@ The mock interface adds:
   SetCallState(call, state, reason): the StateChanged and PropertiesChanged signals
   SetCallNumber(call, number): PropertiesChanged
   DeleteCall(modem, call): the call object goes, with CallDeleted on the modem
+  AddMessaging(modem, send error): the modem offers SMS; Create makes an SMS object whose Send
+    fails with that D-Bus error name, or succeeds when it is empty
 '''
 
 import dbus
@@ -23,9 +25,11 @@ IS_OBJECT_MANAGER = True
 MODEM_IFACE = 'org.freedesktop.ModemManager1.Modem'
 VOICE_IFACE = 'org.freedesktop.ModemManager1.Modem.Voice'
 CALL_IFACE = 'org.freedesktop.ModemManager1.Call'
+MESSAGING_IFACE = 'org.freedesktop.ModemManager1.Modem.Messaging'
+SMS_IFACE = 'org.freedesktop.ModemManager1.Sms'
 PROPERTIES_IFACE = 'org.freedesktop.DBus.Properties'
 
-COUNTERS = {'modem': 0, 'call': 0}
+COUNTERS = {'modem': 0, 'call': 0, 'sms': 0}
 
 
 def load(mock, _parameters):
@@ -103,3 +107,34 @@ def DeleteCall(self, modem_path, call_path):
     modem.props[VOICE_IFACE]['Calls'] = dbus.Array(calls, signature='o')
     self.RemoveObject(call_path)
     modem.EmitSignal(VOICE_IFACE, 'CallDeleted', 'o', [dbus.ObjectPath(call_path)])
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='os', out_signature='')
+def AddMessaging(self, modem_path, send_error):
+    modem = dbusmock.get_object(modem_path)
+    modem.AddProperties(MESSAGING_IFACE, {
+        'Messages': dbus.Array([], signature='o'),
+        'DefaultStorage': dbus.UInt32(0),
+    })
+
+    def create(_modem, properties):
+        if 'number' not in properties or 'text' not in properties:
+            raise dbus.exceptions.DBusException('number and text needed',
+                                                name='org.freedesktop.ModemManager1.Error.Core.InvalidArgs')
+        path = f'{MAIN_OBJ}/SMS/{COUNTERS["sms"]}'
+        COUNTERS['sms'] += 1
+        self.AddObject(path, SMS_IFACE, {
+            'Number': dbus.String(properties['number']),
+            'Text': dbus.String(properties['text']),
+            'State': dbus.UInt32(0),
+        }, [])
+
+        def send(sms):
+            if send_error:
+                raise dbus.exceptions.DBusException('the network refused the message', name=send_error)
+            sms.UpdateProperties(SMS_IFACE, {'State': dbus.UInt32(5)})
+
+        dbusmock.get_object(path).AddMethod(SMS_IFACE, 'Send', '', '', send)
+        return dbus.ObjectPath(path)
+
+    modem.AddMethod(MESSAGING_IFACE, 'Create', 'a{sv}', 'o', create)
