@@ -3,6 +3,7 @@
 #include "LogCommands.h"
 #include "ReportCommand.h"
 #include "RepriceCommand.h"
+#include "SmsCommands.h"
 #include "StoreCommands.h"
 #include "TariffCommands.h"
 #include "TariffEditCommands.h"
@@ -72,6 +73,7 @@ void RegisterAllCommands()
     RegisterLogCommands();
     RegisterReportCommand();
     RegisterRepriceCommand();
+    RegisterSmsCommands();
 }
 
 QString ForTerminal(const QString& message)

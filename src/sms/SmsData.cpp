@@ -5,6 +5,7 @@
 
 #include "common/DateFormat.h"
 #include "common/StringHelpers.h"
+#include "common/VestrelError.h"
 
 #include <atomic>
 
@@ -152,15 +153,22 @@ int TSmsData::countOf(TSmsStato state) const
     return n;
 }
 
-void TSmsData::SendQueued()
+QList<std::pair<TSmsMsgItem*, QString>> TSmsData::SendQueued()
 {
+    QList<std::pair<TSmsMsgItem*, QString>> raised;
     if (!m_dispatcher)
-        return;
+        return raised;
     for (int i = 0; i < m_smsMsg.Count(); ++i) {
         TSmsMsgItem* message = m_smsMsg[i];
-        if (message->K() == ssToSend)
+        if (message->K() != ssToSend)
+            continue;
+        try {
             m_dispatcher->SendMessage(message);
+        } catch (const VestrelError& e) {
+            raised.append({message, e.message()});
+        }
     }
+    return raised;
 }
 
 void TSmsData::FailInterruptedSends()

@@ -4,6 +4,7 @@
 #include "store/DataCollection.h"
 #include "store/PersistentComponent.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -129,8 +130,9 @@ public:
     bool HasQueued() const { return QueuedCount() > 0; }
     int SendingCount() const { return countOf(ssSending); }
     bool HasPending() const { return HasQueued() || SendingCount() > 0; }
-    // Every message "Da inviare", in list order, to the dispatcher.
-    void SendQueued();
+    // Every message "Da inviare", in list order, to the dispatcher. A message whose request cannot
+    // even be made stays "Uscenti" and does not stop the others: it is returned with its error.
+    QList<std::pair<TSmsMsgItem*, QString>> SendQueued();
     void FailInterruptedSends();
 
     void DoLoaded() override;

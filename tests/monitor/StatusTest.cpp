@@ -1,5 +1,7 @@
 #include "StatusFixture.h"
 
+#include "config/GateWayCredentialItem.h"
+
 #include "common/Dates.h"
 
 #include <QFile>
@@ -65,6 +67,25 @@ TEST_F(Status, ManualCountIsPricedEverySecondAndLoggedAsAvvioManuale)
     EXPECT_NEAR(record->L(), 836.4, 1e-9);
     EXPECT_FALSE(status.HasStartTick());
     EXPECT_EQ(status.StartTime(), 0.0);
+}
+
+TEST_F(Status, EveryCountedConnectionLogsTheSmsGatewaysInAfresh)
+{
+    struct Logins final : TGateWayLogins {
+        int resets = 0;
+        void ResetLogins() override { ++resets; }
+    } logins;
+    status.SetGateWayLogins(&logins);
+    status.SetTax(tax(u"Telecom - TAT Urbana"_s));
+    status.SetEntryName(ManualStartKey());
+    SendMtxEvent(TMtxEvent::ManualStart);
+    EXPECT_EQ(logins.resets, 1);
+    seconds(5);
+    SendMtxEvent(TMtxEvent::ManualStop);
+    SendMtxEvent(TMtxEvent::ManualStart);
+    EXPECT_EQ(logins.resets, 2);
+    SendMtxEvent(TMtxEvent::ManualStop);
+    status.SetGateWayLogins(nullptr);
 }
 
 TEST_F(Status, PulsePeriodsCarryTheirFraction)
