@@ -9,6 +9,7 @@
 #include "common/Dialogs.h"
 #include "common/Notices.h"
 #include "common/ProcessExit.h"
+#include "common/Sounds.h"
 #include "common/SystemInfo.h"
 #include "common/VestrelError.h"
 #include "config/ProfileItem.h"
@@ -20,7 +21,9 @@
 #include "monitor/Status.h"
 #include "monitor/SysResource9x.h"
 #include "monitor/TapiMonitorStart.h"
+#include "platform/NetworkAccess.h"
 #include "skins/DataSkins.h"
+#include "sms/SmsStores.h"
 #include "tariff/Agenda.h"
 #include "tariff/Taxations.h"
 #include "ui/MainWindow.h"
@@ -37,6 +40,8 @@ Program::Program() = default;
 Program::~Program()
 {
     ExceptionReporter::setInstance(nullptr);
+    // No answer of a gateway reaches anybody from here on.
+    platform::NetworkAccess::instance().beginShutdown();
     if (m_data)
         m_data->BeginShutdown();
 }
@@ -46,8 +51,19 @@ void Program::createSharedObjects()
     m_balloons = std::make_unique<TrayBalloons>();
     m_settings = std::make_unique<TSettings>();
     m_taxations = std::make_unique<TTaxations>();
+    m_sms = std::make_unique<SmsStores>(m_settings.get());
     m_log = std::make_unique<TDataUnits>();
     m_data = std::make_unique<TDataShare>(*m_settings, *m_taxations, *m_log);
+    m_data->Status().SetGateWayLogins(&m_sms->GateWays());
+    QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(), [](bool success, TSmsMsgItem* m) {
+        if (success) {
+            ShowNotice(Balloon::Notice, u"Inviato: "_s + m->T() + u" a "_s + m->R());
+            PlayEvent(u"MsgSent"_s);
+        } else {
+            ShowNotice(Balloon::Notice, u"Errore "_s + m->E() + u" nell'invio di: "_s + m->T() + u" a "_s + m->R());
+            PlayEvent(u"MsgError"_s);
+        }
+    });
     if (!m_data->Resources().EnoughResources(10)) {
         ShowWarningBox(u"Le risorse di sistema sono in esaurimento!\r\rVestrel non può essere avviato: "_s + OSName() +
                        u" potrebbe collassare!"_s);
@@ -110,6 +126,7 @@ void Program::bindStores()
     m_data->Status().SetFileName(dir + u"Status.dat"_s);
     m_taxations->SetFileName(dir + u"Taxations.dat"_s);
     m_skins->SetFileName(dir + u"Skin.dat"_s);
+    m_sms->Bind(dir);
     m_data->Agenda().SetFileName(dir + u"Calendar.dat"_s);
     m_windows->BindStores(dir);
 }
@@ -176,7 +193,7 @@ bool Program::Close(bool sessionEnding)
 {
     if (m_closing)
         return true;
-    if (!QueryClose(*m_data, sessionEnding, false))
+    if (!QueryClose(*m_data, sessionEnding, m_sms->Sms().HasQueued()))
         return false;
     m_closing = true;
     m_data->BeginShutdown();

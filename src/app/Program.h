@@ -19,6 +19,7 @@ class TTaxations;
 class TfmMain;
 class TrayBalloons;
 class ProgramWindows;
+class SmsStores;
 
 // The whole program of one process, created in the order the program needs: the balloons and the
 // stores (not yet bound), the data module, the main window and the skins, then the instance
@@ -43,6 +44,7 @@ public:
     TTaxations& Taxations() const { return *m_taxations; }
     TDataUnits& Log() const { return *m_log; }
     TDataSkins& Skins() const { return *m_skins; }
+    SmsStores& Sms() const { return *m_sms; }
     TOnlyOne& Guard() const { return *m_guard; }
 
 private:
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<TSettings> m_settings;
     std::unique_ptr<TTaxations> m_taxations;
     std::unique_ptr<TDataUnits> m_log;
+    std::unique_ptr<SmsStores> m_sms;
     std::unique_ptr<TDataShare> m_data;
     std::unique_ptr<ExceptionReporter> m_reporter;
     std::unique_ptr<TfmMain> m_window;
