@@ -1,6 +1,7 @@
 #include "TaxWindowFixture.h"
 
 #include "common/StringHelpers.h"
+#include "tariff/Agenda.h"
 #include "tariff/TariffFixtures.h"
 #include "tariff/ui/TimeTableBar.h"
 
@@ -323,7 +324,15 @@ TEST_F(TaxPropertiesTest, TheChoosersCommandsOpenTheWindows)
     TaxChooserContext c = context();
     c.Callbacks.OpenProperties = [this](TTaxItem* edited) { OpenTaxProperties(propertiesContext(), edited); };
     c.Callbacks.CloseAllProperties = [] { CloseAllTaxProperties(); };
+    TAgenda agenda;
+    agenda.SetFileName(dir.filePath(u"Calendar.dat"_s));
+    c.Callbacks.OpenHolidays = [&agenda] { OpenHolidayCalendar(agenda); };
     TaxChooser chooser(c, TaxChooserMode::Choose);
+    QTest::mouseClick(chooser.findChild<QToolButton*>(u"buFestivita"_s), Qt::LeftButton);
+    ASSERT_NE(OpenedHolidayCalendar(), nullptr);
+    EXPECT_TRUE(OpenedHolidayCalendar()->isVisible());
+    OpenedHolidayCalendar()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(chooser.findChild<QToolButton*>(u"buModifica"_s), Qt::LeftButton);
     EXPECT_NE(t->Editor(), nullptr);
     QTest::mouseClick(chooser.findChild<QToolButton*>(u"buNuova"_s), Qt::LeftButton);
