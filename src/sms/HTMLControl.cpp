@@ -143,10 +143,10 @@ void THTMLControl::Get(const QString& objectName, const QVariant& sender)
 
 void THTMLControl::start(QNetworkReply* reply, const QVariant& sender)
 {
-    m_pending.append({reply, sender, false});
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
     // A server that never answers must not keep the message waiting for ever.
     auto* timer = new Timer(reply, {}, m_timeoutMs);
+    m_pending.append({reply, sender, timer, false});
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
     connect(timer, &Timer::timeout, this, [this, reply, timer] {
         timer->stop();
         for (Pending& pending : m_pending)
@@ -166,6 +166,9 @@ void THTMLControl::finished(QNetworkReply* reply)
             done = m_pending.takeAt(i);
             break;
         }
+    // The time-out ends with the request (unless it is the one ending it, inside its own tick).
+    if (done.timer && !done.timer->isRunningHandler())
+        delete done.timer;
     if (NetworkAccess::instance().shuttingDown() || QCoreApplication::closingDown())
         return;
 

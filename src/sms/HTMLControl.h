@@ -11,6 +11,8 @@ class QNetworkRequest;
 
 namespace vestrel {
 
+class Timer;
+
 // One HTTP request per call over the process's network access (one connection pool and one
 // cookie store for all). A POST takes its page from the command before the first "?" and its
 // form body from after it (the whole command as both when there is none); a GET asks for a page
@@ -64,6 +66,7 @@ private:
     struct Pending {
         QPointer<QNetworkReply> reply;
         QVariant sender;
+        QPointer<Timer> timer;
         bool timedOut = false;
     };
 

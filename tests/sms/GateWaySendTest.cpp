@@ -6,6 +6,7 @@
 #include "common/VirtualClock.h"
 #include "sms/HTMLControl.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -195,6 +196,28 @@ TEST_F(GateWaySendTest, ALoginThatGetsNoAnswerFailsTheWaitingMessagesAndTheNextS
     EXPECT_FALSE(g->LoginInProgress());
 }
 
+TEST_F(GateWaySendTest, ATwoRequestGatewaySendsThenConfirmsFromThePreviewPage)
+{
+    GatewayServer server({{u"/freesms/send.php"_s, route(u"Anteprima pronta"_s)},
+                          {u"/freesms/confirm.php"_s, route(u"Confermato"_s)}});
+    ASSERT_NE(server.port(), 0);
+    TGateWayItem* g = addGateway(gkDouble, server.port(), u"freesms/send.php?msg=<Msg>"_s, u"Anteprima"_s);
+    g->SetCommandRegistration(u"freesms/confirm.php?ok=1"_s);
+    g->SetSuccessRegistration(u"Confermato"_s);
+    TSmsMsgItem* m = message(u"ciao"_s);
+    stores.GateWays().SendMessage(m);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_TRUE(succeeded(0));
+    EXPECT_EQ(m->ResultHTTP(), u"Confermato\r\n"_s);
+    const auto& requests = server.requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body, "msg=ciao");
+    EXPECT_EQ(requests[0].headers.value(u"referer"_s), u"http://127.0.0.1/sms.html"_s);
+    EXPECT_EQ(requests[1].path, u"/freesms/confirm.php"_s);
+    EXPECT_EQ(requests[1].body, "ok=1");
+    EXPECT_EQ(requests[1].headers.value(u"referer"_s), u"http://127.0.0.1/freesms/freesms_preview.html"_s);
+}
+
 TEST_F(GateWaySendTest, ALoginGatewayWithoutLoginCommandAndAConfiguredCookie)
 {
     GatewayServer server({{u"/send.php"_s, route(u"Inviato"_s)}});
@@ -241,6 +264,8 @@ TEST_F(GateWaySendTest, AServerThatNeverAnswersFailsAfterSixtySeconds)
     clock.advance(1'000);
     ASSERT_TRUE(waitForResults(1));
     EXPECT_EQ(m->E(), u"Nessuna risposta da 127.0.0.1 in 60 secondi: richiesta HTTP annullata"_s);
+    // The request and its time-out go before the clock that drives it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(GateWaySendTest, ExportedGatewaysImportBackAsSimpleOnesWithoutLoginData)
