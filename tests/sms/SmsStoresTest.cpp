@@ -2,6 +2,8 @@
 // rules of their operations.
 #include "SmsFixture.h"
 
+#include "platform/OnlineService.h"
+#include "sms/Internet.h"
 #include "store/StreamBytes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -289,4 +291,24 @@ TEST_F(SmsStoresTest, AnEmptyGatewayListIsSavedAtOnceAndCredentialsComeFromTheSe
     gateways.ClearGateways();
     EXPECT_EQ(gateways.GateWays().Count(), 0);
     gateways.SetFileName({});
+}
+
+TEST(CheckInternet, CountingOrOnlineIsEnoughOtherwiseThePromptAsks)
+{
+    platform::FixedOnline online(false);
+    platform::OnlineService::setInstance(&online);
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(CheckInternet(u"Per inviare"_s, true));
+    EXPECT_FALSE(CheckInternet({}, false));
+    EXPECT_TRUE(dialogs.shown.empty());
+    dialogs.setNextAnswer(DialogAnswer::Yes);
+    EXPECT_TRUE(CheckInternet(u"Per inviare"_s, false));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              u"Per inviare\rUhmmm... non mi sembra che sei connesso ad Internet! ... Che faccio?\rCi provo lo stesso?"_s);
+    EXPECT_FALSE(CheckInternet(u"Per inviare"_s, false));
+    online.setOnline(true);
+    EXPECT_TRUE(CheckInternet(u"Per inviare"_s, false));
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    platform::OnlineService::setInstance(nullptr);
 }
