@@ -21,6 +21,8 @@
 #include "monitor/Status.h"
 #include "monitor/SysResource9x.h"
 #include "monitor/TapiMonitorStart.h"
+#include "nettime/InternetTime.h"
+#include "nettime/TimeCheck.h"
 #include "platform/NetworkAccess.h"
 #include "skins/DataSkins.h"
 #include "sms/SmsStores.h"
@@ -42,6 +44,8 @@ Program::~Program()
     ExceptionReporter::setInstance(nullptr);
     // No answer of a gateway reaches anybody from here on.
     platform::NetworkAccess::instance().beginShutdown();
+    if (m_timeCheck)
+        m_timeCheck->InternetTimeControl().BeginShutdown();
     if (m_data)
         m_data->BeginShutdown();
 }
@@ -55,6 +59,8 @@ void Program::createSharedObjects()
     m_log = std::make_unique<TDataUnits>();
     m_data = std::make_unique<TDataShare>(*m_settings, *m_taxations, *m_log);
     m_data->Status().SetGateWayLogins(&m_sms->GateWays());
+    m_timeCheck = std::make_unique<TTimeCheck>(*m_settings, m_data->Status());
+    m_timeCheck->Watch(*m_data);
     QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(), [](bool success, TSmsMsgItem* m) {
         if (success) {
             ShowNotice(Balloon::Notice, u"Inviato: "_s + m->T() + u" a "_s + m->R());
@@ -77,6 +83,7 @@ void Program::createSharedObjects()
     m_windows = std::make_unique<ProgramWindows>(*this);
     MainWindowCommands commands = m_windows->Commands();
     commands.close = [this] { return Close(false); };
+    commands.timeSignal = [this] { m_timeCheck->CheckNow(); };
     m_window->SetCommands(std::move(commands));
     m_data->Status().SetProgramStart(Now());
     m_window->WireStatus();

@@ -20,6 +20,7 @@ class TfmMain;
 class TrayBalloons;
 class ProgramWindows;
 class SmsStores;
+class TTimeCheck;
 
 // The whole program of one process, created in the order the program needs: the balloons and the
 // stores (not yet bound), the data module, the main window and the skins, then the instance
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<TTaxations> m_taxations;
     std::unique_ptr<TDataUnits> m_log;
     std::unique_ptr<SmsStores> m_sms;
+    // Goes after the data module, whose counting watch calls it.
+    std::unique_ptr<TTimeCheck> m_timeCheck;
     std::unique_ptr<TDataShare> m_data;
     std::unique_ptr<ExceptionReporter> m_reporter;
     std::unique_ptr<TfmMain> m_window;

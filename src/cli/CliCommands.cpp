@@ -7,6 +7,7 @@
 #include "StoreCommands.h"
 #include "TariffCommands.h"
 #include "TariffEditCommands.h"
+#include "TimeCommand.h"
 #include "WatchCommand.h"
 
 #include "config/ConfigStores.h"
@@ -74,6 +75,7 @@ void RegisterAllCommands()
     RegisterReportCommand();
     RegisterRepriceCommand();
     RegisterSmsCommands();
+    RegisterTimeCommand();
 }
 
 QString ForTerminal(const QString& message)

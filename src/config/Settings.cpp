@@ -17,7 +17,9 @@ QString BuiltInAnnouncement()
 TSettings::TSettings(QObject* owner)
     : TPersistentComponent(owner),
       m_lastAnnounce(BuiltInAnnouncement()),
-      m_internationalPrefix(u"00"_s)
+      m_internationalPrefix(u"00"_s),
+      // A public server that still answers the Time Protocol (TCP port 37).
+      m_timeServer(u"time.nist.gov"_s)
 {
 }
 

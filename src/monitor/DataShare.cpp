@@ -94,9 +94,17 @@ void TDataShare::BeginShutdown()
 void TDataShare::wireMachine()
 {
     TStatus& status = *m_status;
-    m_machine->OnStartCounting = [&status](TMtxMatrixStatus*) { status.StartCounting(); };
+    m_machine->OnStartCounting = [this, &status](TMtxMatrixStatus*) {
+        status.StartCounting();
+        for (const auto& watch : m_countingWatches)
+            watch(true);
+    };
     m_machine->OnStartPreCounting = [&status](TMtxMatrixStatus*) { status.StartPreCounting(true); };
-    m_machine->OnStopCounting = [&status](TMtxMatrixStatus*) { status.StopCounting(); };
+    m_machine->OnStopCounting = [this, &status](TMtxMatrixStatus*) {
+        status.StopCounting();
+        for (const auto& watch : m_countingWatches)
+            watch(false);
+    };
     m_machine->OnResponding = [&status](TMtxMatrixStatus*) { status.Responding(); };
     m_machine->OnChangeState = [this](TMtxMatrixStatus* machine, TMtxState, TMtxEvent) {
         m_dialer->ShowMachineState();

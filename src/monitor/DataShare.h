@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace vestrel {
 
@@ -58,6 +60,10 @@ public:
     // From here on no worker delivers anything and no monitor polls.
     void BeginShutdown();
 
+    // `watch` is told true when the counting of a connection starts and false when it stops;
+    // the services armed per counted connection (time and version checks) hang on it.
+    void AddCountingWatch(std::function<void(bool counting)> watch) { m_countingWatches.push_back(std::move(watch)); }
+
 private:
     void wireMachine();
     void wireRas();
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<TTimeLimitWatch> m_timeLimit;
     std::unique_ptr<TStartEntryDial> m_startEntryDial;
     std::unique_ptr<TWaveSounds> m_waveSounds;
+    std::vector<std::function<void(bool)>> m_countingWatches;
     bool m_tapiEnding = false;
     bool m_noDialUpTold = false;
 };

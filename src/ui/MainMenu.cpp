@@ -40,7 +40,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     add(u"MenuItem1"_s, u"&Esci"_s);
     add(u"MenuNascondi"_s, u"&Nascondi"_s);
     addSeparator();
-    add(u"MenuSegnaleOrario"_s, u"Se&gnale o&rario..."_s, false);
+    add(u"MenuSegnaleOrario"_s, u"Se&gnale o&rario..."_s);
     add(u"MenuItem5"_s, u"&Sms..."_s, false);
     add(u"MenuWinPopup"_s, u"&Popup..."_s, false);
     addSeparator();

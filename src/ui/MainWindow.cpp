@@ -186,6 +186,12 @@ void TfmMain::wireCommands()
             m_commands.statistics();
     };
     onButton(u"SpeedButton7"_s, statistics);
+    const auto timeSignal = [this] {
+        if (m_commands.timeSignal)
+            m_commands.timeSignal();
+    };
+    onButton(u"SpeedButton5"_s, timeSignal);
+    m_menu->OnCommand(u"MenuSegnaleOrario"_s, timeSignal);
     m_menu->OnCommand(u"MenuItem8"_s, statistics);
 
     m_menu->OnCommand(u"MenuItem1"_s, closeApp);

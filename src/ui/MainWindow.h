@@ -47,6 +47,8 @@ struct MainWindowCommands {
     std::function<void()> refreshTaxWindows;
     std::function<void()> scheduleDisconnection;
     std::function<void()> statistics;
+    // The network time check (the menu item and the clock button).
+    std::function<void()> timeSignal;
     std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;
