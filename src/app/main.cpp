@@ -2,12 +2,15 @@
 #include "VestrelApplication.h"
 
 #include "common/ProcessValues.h"
+#include "config/install/Unattended.h"
 #include "widgets/WidgetDialogs.h"
 
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +30,24 @@ void onTerminationSignal(int)
 int main(int argc, char** argv)
 {
     vestrel::InitProcessValues(QString::fromLocal8Bit(argv[0]));
+    if (vestrel::StartMode() != vestrel::smRun) {
+        // "setup --yes" and "_UninstallVestrel --yes" run on the console, without a display.
+        QStringList setupArguments;
+        for (int i = 1; i < argc; ++i)
+            setupArguments.append(QString::fromLocal8Bit(argv[i]));
+        QString error;
+        const auto parsed = vestrel::ParseSetupArguments(setupArguments, &error);
+        if (!parsed) {
+            std::fprintf(stderr, "Vestrel: %s\n", qUtf8Printable(error));
+            return 2;
+        }
+        if (parsed->yes) {
+            QCoreApplication console(argc, argv);
+            // The file itself, not the name it was started by (a link named "setup").
+            return vestrel::RunUnattended(vestrel::StartMode(), *parsed,
+                                          QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        }
+    }
     vestrel::VestrelApplication app(argc, argv);
     vestrel::WidgetDialogs dialogs;
     vestrel::Program program;

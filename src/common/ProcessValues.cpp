@@ -67,6 +67,9 @@ void InitProcessValues(const QString& executablePath)
 
 QString ApplicationTitleFor(const QString& executablePath)
 {
+    // The installer and the remover work on the program's settings, captioned with its name.
+    if (StartModeFor(executablePath) != smRun)
+        return u"Vestrel"_s;
     QString base = QFileInfo(executablePath).completeBaseName();
     if (base.endsWith(u"-cli"_s, Qt::CaseInsensitive))
         base.chop(4);
@@ -112,9 +115,13 @@ TStartMode StartMode()
     return current().mode;
 }
 
+// The version, kept in the executable's bytes behind a fixed prefix, so that the installer can read
+// the version of another copy of the program (FileVersion).
+extern "C" __attribute__((used)) const char vestrelVersionMarker[] = "@(#)Vestrel version " VESTREL_VERSION;
+
 QString ProgramVersion()
 {
-    return QStringLiteral(VESTREL_VERSION);
+    return QString::fromLatin1(vestrelVersionMarker + sizeof("@(#)Vestrel version ") - 1);
 }
 
 int BuildNumber()

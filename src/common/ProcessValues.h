@@ -12,7 +12,8 @@ void InitProcessValues(const QString& executablePath);
 
 QString ExecutablePath();
 // The executable's base name with the first letter in upper case and the others in lower case,
-// a trailing "-cli" dropped, so the GUI and the command line share one title: "Vestrel".
+// a trailing "-cli" dropped, so the GUI and the command line share one title: "Vestrel". The
+// installer and the remover carry the program's title, "Vestrel".
 QString ApplicationTitle();
 // Where every store file lives, with a trailing "/": $VESTREL_DATA_DIR, else the executable's
 // directory when it is writable, else $XDG_DATA_HOME/Vestrel.

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cctype>
+
 #include <sys/utsname.h>
 
 namespace vestrel {
@@ -90,7 +92,24 @@ QString FileVersion(const QString& file)
 {
     const QString self = QFileInfo(ExecutablePath()).canonicalFilePath();
     const QString other = QFileInfo(file).canonicalFilePath();
-    return !other.isEmpty() && other == self ? ProgramVersion() : u"???"_s;
+    if (!other.isEmpty() && other == self)
+        return ProgramVersion();
+    QFile in(other);
+    if (other.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return u"???"_s;
+    const QByteArray bytes = in.readAll();
+    // Built from two pieces, so that this search text is not itself a marker in the binary.
+    const QByteArray prefix = QByteArray("@(#)Vestrel") + QByteArray(" version ");
+    for (qsizetype at = bytes.indexOf(prefix); at >= 0; at = bytes.indexOf(prefix, at + 1)) {
+        const qsizetype start = at + prefix.size();
+        qsizetype end = start;
+        while (end < bytes.size() && end - start < 32 &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == '.'))
+            ++end;
+        if (end > start && end < bytes.size() && bytes[end] == '\0')
+            return QString::fromLatin1(bytes.mid(start, end - start));
+    }
+    return u"???"_s;
 }
 
 QString LeggiVersione()

@@ -10,8 +10,8 @@ QString OSName();
 // (bookworm)": the numbers from the kernel release, the platform from os-release's PRETTY_NAME
 // (the kernel's name when there is none).
 QString OSDescription();
-// The version of a file: the program's version for this program's executable, "???" otherwise
-// (Linux executables carry no version resource).
+// The version of a file: the program's version for this program's executable, the version marked
+// inside another copy of the program, "???" for any other file.
 QString FileVersion(const QString& file);
 // The program's own version.
 QString LeggiVersione();
