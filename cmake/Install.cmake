@@ -17,6 +17,7 @@ install(FILES ${CMAKE_BINARY_DIR}/desktop/it.kelvane.vestrel.metainfo.xml
 
 set(VESTREL_CLI ${CMAKE_INSTALL_FULL_BINDIR}/vestrel-cli)
 set(VESTREL_DOC_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/vestrel)
+set(VESTREL_DOC_DIR_RELATIVE ${CMAKE_INSTALL_DATADIR}/doc/vestrel)
 configure_file(${VESTREL_DESKTOP_DIR}/vestrel-watch.service.in
   ${CMAKE_BINARY_DIR}/desktop/vestrel-watch.service @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/vestrel-watch.service
@@ -33,4 +34,13 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/help/ DESTINATION ${CMAKE_INSTALL_DAT
   FILES_MATCHING PATTERN "*.html")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/services/data/sounds/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/vestrel/sounds FILES_MATCHING PATTERN "*.wav")
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${VESTREL_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${VESTREL_DOC_DIR_RELATIVE})
+
+# The documentation a Debian package carries: copyright and a compressed changelog.
+install(FILES ${CMAKE_SOURCE_DIR}/data/package/copyright DESTINATION ${VESTREL_DOC_DIR_RELATIVE})
+configure_file(${CMAKE_SOURCE_DIR}/data/package/changelog ${CMAKE_BINARY_DIR}/package-doc/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package-doc/changelog.gz
+  COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/package-doc/changelog > ${CMAKE_BINARY_DIR}/package-doc/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/package-doc/changelog)
+add_custom_target(vestrel_package_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/package-doc/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/package-doc/changelog.gz DESTINATION ${VESTREL_DOC_DIR_RELATIVE})

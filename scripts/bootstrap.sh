@@ -10,6 +10,7 @@ packages=(
   libasound2-dev pxlib-dev
   xvfb xauth
   python3-dbusmock dbus
+  desktop-file-utils appstream systemd lintian
 )
 
 missing=()

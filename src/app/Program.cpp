@@ -4,6 +4,7 @@
 #include "ExceptionReport.h"
 #include "OnlyOne.h"
 #include "ProgramWindows.h"
+#include "SetupWindows.h"
 
 #include "common/Clock.h"
 #include "common/Dialogs.h"
@@ -14,9 +15,12 @@
 #include "common/VestrelError.h"
 #include "config/ProfileItem.h"
 #include "config/Settings.h"
+#include "config/install/Install.h"
+#include "config/install/Unattended.h"
 #include "log/DataUnits.h"
 #include "log/OldTables.h"
 #include "monitor/DataShare.h"
+#include "platform/DesktopNotifications.h"
 #include "monitor/DialerStart.h"
 #include "monitor/Status.h"
 #include "monitor/SysResource9x.h"
@@ -32,6 +36,7 @@
 #include "ui/TrayBalloons.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace vestrel {
 
@@ -53,6 +58,8 @@ Program::~Program()
 void Program::createSharedObjects()
 {
     m_balloons = std::make_unique<TrayBalloons>();
+    m_balloons->SetDesktopNotifications(
+        std::make_unique<platform::DesktopNotifications>(QDBusConnection::sessionBus()));
     m_settings = std::make_unique<TSettings>();
     m_taxations = std::make_unique<TTaxations>();
     m_sms = std::make_unique<SmsStores>(m_settings.get());
@@ -107,10 +114,10 @@ bool Program::Start(TStartMode mode, const QStringList& arguments)
             return false;
         switch (mode) {
         case smSetup:
-            ShowInfoBox(u"L'installazione di Vestrel non è ancora disponibile in questa versione."_s);
-            return false;
+            startSetup(arguments);
+            return true;
         case smUninstall:
-            ShowInfoBox(u"La rimozione di Vestrel non è ancora disponibile in questa versione."_s);
+            Uninstall();
             return false;
         case smRun:
             normalStart(arguments);
@@ -123,6 +130,18 @@ bool Program::Start(TStartMode mode, const QStringList& arguments)
         TerminateProcess();
     }
     return false;
+}
+
+void Program::startSetup(const QStringList& arguments)
+{
+    const std::optional<SetupArguments> parsed = ParseSetupArguments(arguments, nullptr);
+    const QString directory =
+        parsed && !parsed->target.isEmpty() ? parsed->target : InitialInstallDirectory();
+    // The file itself, not the name it was started by.
+    m_setup = std::make_unique<TfmSetupSplash>(
+        directory, QFileInfo(u"/proc/self/exe"_s).canonicalFilePath());
+    m_setup->OnEnd = [] { QCoreApplication::exit(0); };
+    m_setup->Start();
 }
 
 void Program::bindStores()

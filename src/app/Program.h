@@ -21,6 +21,7 @@ class TrayBalloons;
 class ProgramWindows;
 class SmsStores;
 class TTimeCheck;
+class TfmSetupSplash;
 
 // The whole program of one process, created in the order the program needs: the balloons and the
 // stores (not yet bound), the data module, the main window and the skins, then the instance
@@ -32,7 +33,8 @@ public:
     ~Program() override;
 
     // The start in the given mode with the program's arguments (without the executable). False
-    // when the process is to end at once (another copy runs, or a mode that only says something).
+    // when the process is to end at once (another copy runs, or the remover has done its work).
+    // The installer's windows end the event loop when the installer ends.
     bool Start(TStartMode mode, const QStringList& arguments);
 
     // A close request from the menu, the window or the desktop session; true when the program
@@ -51,6 +53,7 @@ public:
 private:
     void createSharedObjects();
     void normalStart(const QStringList& arguments);
+    void startSetup(const QStringList& arguments);
     void bindStores();
     void chooseProfile(const QStringList& arguments);
     void chooseTariff();
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<TDataSkins> m_skins;
     std::unique_ptr<ProgramWindows> m_windows;
     std::unique_ptr<TOnlyOne> m_guard;
+    std::unique_ptr<TfmSetupSplash> m_setup;
     bool m_closing = false;
 };
 

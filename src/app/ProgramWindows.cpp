@@ -14,6 +14,7 @@
 #include "tariff/ui/TaxWindows.h"
 #include "ui/AboutWindow.h"
 #include "widgets/Forms.h"
+#include "widgets/Help.h"
 
 namespace vestrel {
 
@@ -86,6 +87,7 @@ MainWindowCommands ProgramWindows::Commands()
     c.about = [this] { ShowForm<TfmAbout>(m_about, true, [] { return new TfmAbout(SupportAddress()); }); };
     c.taxChooser = [this] { openTaxChooser(); };
     c.statistics = [this] { openStatistics(); };
+    c.help = [] { OpenHelp(u"index"_s); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

@@ -60,7 +60,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     m_items[u"MenuConnessioni"_s] = addMenu(m_connections);
     add(u"MenuDisconnettiAlle"_s, u"Disconnetti a&lle..."_s);
     addSeparator();
-    add(u"MenuItem20"_s, u"&Guida"_s, false);
+    add(u"MenuItem20"_s, u"&Guida"_s);
     add(u"MenuItem21"_s, u"Informa&zioni su..."_s);
     Apply(VisibilityFor(false, false, false, {}));
 }

@@ -70,7 +70,7 @@ constexpr ButtonDesign Buttons[] = {
     {u"SpeedButton5", u"Segnale orario", true},
     {u"SpeedButtonPopup", u"Win Popup", false},
     {u"SpeedButton7", u"Statistiche", true},
-    {u"SpeedButton4", u"Help", false},
+    {u"SpeedButton4", u"Help", true},
     {u"SpeedButton8", u"Nascondi", true},
     {u"SpeedButtonRun", u"Lancia le applicazioni configurate con l'avvio manuale", true},
     {u"SpeedButtonStart", u"Avvio manuale del conteggio", true},
@@ -192,6 +192,12 @@ void TfmMain::wireCommands()
     };
     onButton(u"SpeedButton5"_s, timeSignal);
     m_menu->OnCommand(u"MenuSegnaleOrario"_s, timeSignal);
+    const auto help = [this] {
+        if (m_commands.help)
+            m_commands.help();
+    };
+    onButton(u"SpeedButton4"_s, help);
+    m_menu->OnCommand(u"MenuItem20"_s, help);
     m_menu->OnCommand(u"MenuItem8"_s, statistics);
 
     m_menu->OnCommand(u"MenuItem1"_s, closeApp);

@@ -2,6 +2,10 @@
 
 #include "NoteBalloon.h"
 
+#include "common/Registry.h"
+#include "common/StringHelpers.h"
+#include "platform/DesktopNotifications.h"
+
 namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,7 +53,32 @@ void TrayBalloons::show(Balloon which, const QString& text, const QString& title
         m_comparison->hide();
     else if (which == Balloon::Comparison)
         m_notice->hide();
+    if (notifyDesktop(which, shown, text, title))
+        return;
     shown.ShowNote(text, title);
+}
+
+void TrayBalloons::SetDesktopNotifications(std::unique_ptr<platform::DesktopNotifications> notifications)
+{
+    m_desktop = std::move(notifications);
+}
+
+bool TrayBalloons::DesktopNotificationsChosen()
+{
+    return ReadRegBool(u"Options"_s, u"NotificheDesktop"_s, false);
+}
+
+bool TrayBalloons::notifyDesktop(Balloon which, const NoteBalloon& shown, const QString& text, const QString& title)
+{
+    if (!m_desktop || !shown.IsActive() || !DesktopNotificationsChosen() || !m_desktop->Available())
+        return false;
+    quint32& id = m_desktopIds[int(which)];
+    const quint32 given =
+        m_desktop->Notify(title.isEmpty() ? u"Vestrel"_s : title, ScreenLines(text), shown.DisplayMs(), id);
+    if (given == 0)
+        return false;
+    id = given;
+    return true;
 }
 
 void TrayBalloons::Configure(int trayHintPause)

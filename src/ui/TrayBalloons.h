@@ -11,6 +11,9 @@
 namespace vestrel {
 
 class NoteBalloon;
+namespace platform {
+class DesktopNotifications;
+}
 
 // The four note balloons and the Notices service over them. Created in this order: greeting (red
 // bold title), information (navy bold text, second place), comparison (first place) and notice
@@ -34,7 +37,17 @@ public:
 
     NoteBalloon& balloon(Balloon which) const;
 
+    // Where the desktop offers notifications and the user chose them (the registry value
+    // "Options" / "NotificheDesktop"), the balloons go there; otherwise, and when the desktop
+    // does not answer, the program's own balloons show.
+    void SetDesktopNotifications(std::unique_ptr<platform::DesktopNotifications> notifications);
+    static bool DesktopNotificationsChosen();
+
 private:
+    bool notifyDesktop(Balloon which, const NoteBalloon& shown, const QString& text, const QString& title);
+
+    std::unique_ptr<platform::DesktopNotifications> m_desktop;
+    quint32 m_desktopIds[4] = {0, 0, 0, 0};
     std::unique_ptr<NoteBalloon> m_greeting;
     std::unique_ptr<NoteBalloon> m_information;
     std::unique_ptr<NoteBalloon> m_comparison;

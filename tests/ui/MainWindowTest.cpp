@@ -263,5 +263,17 @@ TEST_F(MainWindow, StatisticsButtonAndMenuOpenTheStatistics)
     EXPECT_EQ(opened, 2);
 }
 
+TEST_F(MainWindow, HelpButtonAndMenuOpenTheHelp)
+{
+    int opened = 0;
+    MainWindowCommands commands;
+    commands.help = [&] { ++opened; };
+    window->SetCommands(commands);
+    ASSERT_TRUE(window->Button(u"SpeedButton4"_s)->isEnabled());
+    window->Button(u"SpeedButton4"_s)->click();
+    window->Menu().Item(u"MenuItem20"_s)->trigger();
+    EXPECT_EQ(opened, 2);
+}
+
 } // namespace
 } // namespace vestrel::testing
