@@ -303,10 +303,12 @@ bool Uninstall()
     DeleteFileForced(InstallPaths::DesktopShortcut());
     DeleteFileForced(InstallPaths::MenuEntry());
     DeleteFileForced(InstallPaths::RemoverMenuEntry());
-    for (const QString& file : InstallIcons(QString()))
+    for (const QString& file : IconFiles())
         DeleteFileForced(InstallPaths::IconTheme() + u'/' + file);
-    // The whole settings section of the program goes with its file.
+    // The whole settings section of the program goes with its file, and the maker's folder when
+    // nothing else is in it.
     DeleteFileForced(RegistryFile());
+    QDir().rmdir(QFileInfo(RegistryFile()).absolutePath());
     try {
         SetAutoStart(false);
     } catch (const VestrelError&) {
@@ -351,24 +353,29 @@ QList<int> IconSizes()
     return {16, 22, 24, 32, 48, 64, 128, 256};
 }
 
+QStringList IconFiles()
+{
+    QStringList files{u"scalable/apps/vestrel.svg"_s};
+    for (int size : IconSizes())
+        files.append(QString::number(size) + u'x' + QString::number(size) + u"/apps/vestrel.png"_s);
+    return files;
+}
+
 QStringList InstallIcons(const QString& themeFolder)
 {
     QStringList written;
-    auto put = [&](const QString& resource, const QString& relative) {
-        if (!themeFolder.isEmpty()) {
-            const QString target = themeFolder + u'/' + relative;
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!copyOver(resource, target))
-                return;
-            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        }
+    for (const QString& relative : IconFiles()) {
+        // The resources hold the files as data/icons does: "vestrel.svg", "48x48/vestrel.png".
+        const QString resource = u":/vestrel/icons/"_s +
+                                 (relative.startsWith(u"scalable/"_s) ? u"vestrel.svg"_s
+                                                                      : relative.section(u'/', 0, 0) + u"/vestrel.png"_s);
+        const QString target = themeFolder + u'/' + relative;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!copyOver(resource, target))
+            continue;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
         written.append(relative);
-    };
-    put(u":/vestrel/icons/vestrel.svg"_s, u"scalable/apps/vestrel.svg"_s);
-    for (int size : IconSizes()) {
-        const QString name = QString::number(size) + u'x' + QString::number(size);
-        put(u":/vestrel/icons/"_s + name + u"/vestrel.png"_s, name + u"/apps/vestrel.png"_s);
     }
     return written;
 }

@@ -95,8 +95,10 @@ QStringList RemovedFiles();
 QString MenuEntryText(const QString& executable);
 QString RemoverMenuEntryText(const QString& remover);
 
-// Writes the program's icons (scalable and every PNG size) into a hicolor theme folder; returns
-// the files written.
+// The program's icons in a hicolor theme folder: "scalable/apps/vestrel.svg" and
+// "<size>x<size>/apps/vestrel.png" for every PNG size.
+QStringList IconFiles();
+// Writes the program's icons into a hicolor theme folder; returns the files written.
 QStringList InstallIcons(const QString& themeFolder);
 // The sizes of the PNG icons.
 QList<int> IconSizes();

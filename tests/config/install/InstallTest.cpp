@@ -140,7 +140,9 @@ TEST_F(InstallTest, FreshInstallPutsEveryPieceInPlace)
     EXPECT_TRUE(QFileInfo(remover).isExecutable());
     EXPECT_TRUE(ReadFile(home() + u"/.local/share/applications/vestrel-uninstall.desktop"_s)
                     .contains("Name=Disinstalla Vestrel\n"));
-    EXPECT_EQ(filesUnder(home() + u"/.local/share/icons/hicolor"_s).size(), IconSizes().size() + 1);
+    QStringList icons = IconFiles();
+    icons.sort();
+    EXPECT_EQ(filesUnder(home() + u"/.local/share/icons/hicolor"_s), icons);
     EXPECT_TRUE(QFileInfo::exists(home() + u"/.local/share/icons/hicolor/48x48/apps/vestrel.png"_s));
     EXPECT_TRUE(QFileInfo::exists(home() + u"/.local/share/icons/hicolor/scalable/apps/vestrel.svg"_s));
 }
