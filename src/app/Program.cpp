@@ -12,6 +12,7 @@
 #include "common/ProcessExit.h"
 #include "common/Sounds.h"
 #include "common/SystemInfo.h"
+#include "common/Timer.h"
 #include "common/VestrelError.h"
 #include "config/ProfileItem.h"
 #include "config/Settings.h"
@@ -27,6 +28,8 @@
 #include "monitor/TapiMonitorStart.h"
 #include "nettime/InternetTime.h"
 #include "nettime/TimeCheck.h"
+#include "services/VersionCheck.h"
+#include "sms/HTMLControl.h"
 #include "platform/NetworkAccess.h"
 #include "skins/DataSkins.h"
 #include "sms/SmsStores.h"
@@ -68,6 +71,9 @@ void Program::createSharedObjects()
     m_data->Status().SetGateWayLogins(&m_sms->GateWays());
     m_timeCheck = std::make_unique<TTimeCheck>(*m_settings, m_data->Status());
     m_timeCheck->Watch(*m_data);
+    m_versionCheck = std::make_unique<TVersionCheck>(*m_settings);
+    m_versionCheck->SetCountingTest([] { return IsConnectionCounting(); });
+    m_data->AddCountingWatch([this](bool counting) { m_versionCheck->TimerCheckAnnounce().setEnabled(counting); });
     QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(), [](bool success, TSmsMsgItem* m) {
         if (success) {
             ShowNotice(Balloon::Notice, u"Inviato: "_s + m->T() + u" a "_s + m->R());
@@ -91,6 +97,11 @@ void Program::createSharedObjects()
     MainWindowCommands commands = m_windows->Commands();
     commands.close = [this] { return Close(false); };
     commands.timeSignal = [this] { m_timeCheck->CheckNow(); };
+    // A new announcement opens the about window, which shows it.
+    QObject::connect(m_versionCheck.get(), &TVersionCheck::OnAnnouncement, m_window.get(), [about = commands.about] {
+        if (about)
+            about();
+    });
     m_window->SetCommands(std::move(commands));
     m_data->Status().SetProgramStart(Now());
     m_window->WireStatus();

@@ -22,6 +22,7 @@ class ProgramWindows;
 class SmsStores;
 class TTimeCheck;
 class TfmSetupSplash;
+class TVersionCheck;
 
 // The whole program of one process, created in the order the program needs: the balloons and the
 // stores (not yet bound), the data module, the main window and the skins, then the instance
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<SmsStores> m_sms;
     // Goes after the data module, whose counting watch calls it.
     std::unique_ptr<TTimeCheck> m_timeCheck;
+    std::unique_ptr<TVersionCheck> m_versionCheck;
     std::unique_ptr<TDataShare> m_data;
     std::unique_ptr<ExceptionReporter> m_reporter;
     std::unique_ptr<TfmMain> m_window;

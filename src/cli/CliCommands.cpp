@@ -8,6 +8,7 @@
 #include "TariffCommands.h"
 #include "TariffEditCommands.h"
 #include "TimeCommand.h"
+#include "VersionCommand.h"
 #include "WatchCommand.h"
 
 #include "config/ConfigStores.h"
@@ -76,6 +77,7 @@ void RegisterAllCommands()
     RegisterRepriceCommand();
     RegisterSmsCommands();
     RegisterTimeCommand();
+    RegisterVersionCommand();
 }
 
 QString ForTerminal(const QString& message)
