@@ -4,6 +4,7 @@
 
 #include "common/VirtualClock.h"
 #include "platform/NetworkManagerDialUp.h"
+#include "platform/PppdDialUp.h"
 #include "support/QStringPrinter.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -290,9 +292,14 @@ TEST(NoDialUpService, AnswersUnavailableWhenNothingOwnsTheName)
     ASSERT_TRUE(bus.start()) << bus.error().toStdString();
     const QByteArray saved = qgetenv("VESTREL_DIALUP");
     qunsetenv("VESTREL_DIALUP");
-    const std::unique_ptr<DialUpService> service = CreateDefaultDialUpService(bus.connection());
+    const std::unique_ptr<DialUpService> chosen = CreateDefaultDialUpService(bus.connection());
     qputenv("VESTREL_DIALUP", saved);
-    ASSERT_NE(dynamic_cast<NoDialUp*>(service.get()), nullptr);
+    // Without NetworkManager the machine's pppd peers come next; only without them is nothing left.
+    if (QFileInfo(PppdPaths().peersDir).isDir())
+        EXPECT_NE(dynamic_cast<PppdDialUp*>(chosen.get()), nullptr);
+    else
+        EXPECT_NE(dynamic_cast<NoDialUp*>(chosen.get()), nullptr);
+    const auto service = std::make_unique<NoDialUp>();
     EXPECT_EQ(service->entries().code, DialUpUnavailable);
     EXPECT_EQ(service->dial(u"Casa"_s, {}, {}, {}).code, DialUpUnavailable);
     EXPECT_EQ(service->errorText(DialUpUnavailable),
