@@ -3,11 +3,15 @@
 #include "ExceptionReport.h"
 #include "Program.h"
 
+#include "common/Dialogs.h"
 #include "log/ui/StatisticsWindow.h"
 #include "monitor/DataShare.h"
 #include "monitor/Status.h"
 #include "monitor/ui/DialWindows.h"
 #include "services/SoundPlayer.h"
+#include "sms/Internet.h"
+#include "sms/SmsStores.h"
+#include "sms/ui/SmsWindow.h"
 #include "services/WaveSounds.h"
 #include "skins/DataSkins.h"
 #include "tariff/Agenda.h"
@@ -15,6 +19,9 @@
 #include "ui/AboutWindow.h"
 #include "widgets/Forms.h"
 #include "widgets/Help.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace vestrel {
 
@@ -27,6 +34,17 @@ ProgramWindows::ProgramWindows(Program& program)
       m_dialWindows(std::make_unique<DialWindows>(program.Data(), program.Settings(), [this] { openTaxChooser(); }))
 {
     Sounds::setInstance(m_sounds.get());
+    m_timerSms.setObjectName(u"TimerSms"_s);
+    m_timerSms.setInterval(60000);
+    QObject::connect(&m_timerSms, &QTimer::timeout, [this] { onTimerSms(); });
+    // The queue timer runs from the start of a counted connection to its end.
+    m_countingWatch.setInterval(1000);
+    QObject::connect(&m_countingWatch, &QTimer::timeout, [this] { followCounting(); });
+    m_countingWatch.start();
+    QObject::connect(&program.Sms().Sms(), &TSmsData::OnSendResult, &m_timerSms, [this] {
+        if (m_sms)
+            m_sms->RebuildTree();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -35,6 +53,10 @@ ProgramWindows::~ProgramWindows()
     if (m_statistics) {
         m_statistics->close();
         delete m_statistics.data();
+    }
+    if (m_sms) {
+        m_sms->close();
+        delete m_sms.data();
     }
     Sounds::setInstance(nullptr);
 }
@@ -64,6 +86,54 @@ void ProgramWindows::openStatistics()
     });
 }
 
+void ProgramWindows::openSms()
+{
+    ShowForm<TfmSms>(m_sms, true, [this] {
+        SmsContext context;
+        context.Stores = &m_program.Sms();
+        context.Profile = [this] { return m_program.Data().Status().Profile(); };
+        context.Counting = [this] { return m_program.Data().Status().IsConnectionCounting(); };
+        context.StopTimerSms = [this] { m_timerSms.stop(); };
+        context.OpenUrl = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+        auto* window = new TfmSms(context);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
+
+void ProgramWindows::followCounting()
+{
+    const bool counting = m_program.Data().Status().IsConnectionCounting();
+    if (counting != m_wasCounting) {
+        if (counting)
+            m_timerSms.start();
+        else
+            m_timerSms.stop();
+        m_wasCounting = counting;
+    }
+}
+
+void ProgramWindows::onTimerSms()
+{
+    TSmsData& sms = m_program.Sms().Sms();
+    if (!CheckInternet(QString(), m_program.Data().Status().IsConnectionCounting()) || !sms.HasQueued())
+        return;
+    m_timerSms.stop();
+    TStatus& status = m_program.Data().Status();
+    // While the question is open the live status knows a dialog is showing.
+    const bool pending = status.QuestionPending();
+    status.SetQuestionPending(true);
+    const DialogAnswer answer = AskYesNo(u"Ci sono "_s + QString::number(sms.QueuedCount()) +
+                                         u" messaggini in coda!\r\rLi vuoi inviare adesso?"_s);
+    status.SetQuestionPending(pending);
+    if (answer == DialogAnswer::Yes) {
+        for (const auto& failed : sms.SendQueued())
+            ShowErrorBox(failed.second);
+        if (m_sms)
+            m_sms->RebuildTree();
+    }
+}
+
 TaxPropertiesContext ProgramWindows::propertiesContext()
 {
     TaxPropertiesContext context;
@@ -88,6 +158,7 @@ MainWindowCommands ProgramWindows::Commands()
     c.taxChooser = [this] { openTaxChooser(); };
     c.statistics = [this] { openStatistics(); };
     c.help = [] { OpenHelp(u"index"_s); };
+    c.sms = [this] { openSms(); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

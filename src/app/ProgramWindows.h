@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -12,6 +13,7 @@ class DialWindows;
 class Program;
 class SoundPlayer;
 class TfmAbout;
+class TfmSms;
 class TfmStatistiche;
 struct TaxPropertiesContext;
 
@@ -31,6 +33,10 @@ public:
 private:
     void openTaxChooser();
     void openStatistics();
+    void openSms();
+    // The queue prompt of "TimerSms", and its running only while a connection is counted.
+    void onTimerSms();
+    void followCounting();
     TaxPropertiesContext propertiesContext();
 
     Program& m_program;
@@ -38,6 +44,10 @@ private:
     std::unique_ptr<DialWindows> m_dialWindows;
     QPointer<TfmAbout> m_about;
     QPointer<TfmStatistiche> m_statistics;
+    QPointer<TfmSms> m_sms;
+    QTimer m_timerSms;
+    QTimer m_countingWatch;
+    bool m_wasCounting = false;
 };
 
 } // namespace vestrel

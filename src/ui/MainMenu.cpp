@@ -41,7 +41,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     add(u"MenuNascondi"_s, u"&Nascondi"_s);
     addSeparator();
     add(u"MenuSegnaleOrario"_s, u"Se&gnale o&rario..."_s);
-    add(u"MenuItem5"_s, u"&Sms..."_s, false);
+    add(u"MenuItem5"_s, u"&Sms..."_s);
     add(u"MenuWinPopup"_s, u"&Popup..."_s, false);
     addSeparator();
     add(u"MenuItem8"_s, u"Statistic&he..."_s);

@@ -65,7 +65,7 @@ struct ButtonDesign {
 constexpr ButtonDesign Buttons[] = {
     {u"SpeedButton1", u"Informazioni su...", true},
     {u"SpeedButton2", u"Chiudi", true},
-    {u"SpeedButton3", u"Sms", false},
+    {u"SpeedButton3", u"Sms", true},
     {u"SpeedButtonDisconnetti", u"Disconnetti", true},
     {u"SpeedButton5", u"Segnale orario", true},
     {u"SpeedButtonPopup", u"Win Popup", false},
@@ -198,6 +198,12 @@ void TfmMain::wireCommands()
     };
     onButton(u"SpeedButton4"_s, help);
     m_menu->OnCommand(u"MenuItem20"_s, help);
+    const auto sms = [this] {
+        if (m_commands.sms)
+            m_commands.sms();
+    };
+    onButton(u"SpeedButton3"_s, sms);
+    m_menu->OnCommand(u"MenuItem5"_s, sms);
     m_menu->OnCommand(u"MenuItem8"_s, statistics);
 
     m_menu->OnCommand(u"MenuItem1"_s, closeApp);

@@ -50,6 +50,7 @@ struct MainWindowCommands {
     // The network time check (the menu item and the clock button).
     std::function<void()> timeSignal;
     std::function<void()> help;
+    std::function<void()> sms;
     std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;
