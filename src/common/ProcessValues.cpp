@@ -32,20 +32,6 @@ QString withSlash(QString dir)
     return dir;
 }
 
-QString dataDirectoryFor(const QString& executablePath)
-{
-    const QString forced = qEnvironmentVariable("VESTREL_DATA_DIR");
-    if (!forced.isEmpty())
-        return withSlash(QDir::cleanPath(QDir(forced).absolutePath()));
-    const QFileInfo exeDir(QFileInfo(executablePath).absolutePath());
-    if (exeDir.isDir() && exeDir.isWritable())
-        return withSlash(exeDir.absoluteFilePath());
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + u"/.local/share"_s;
-    return withSlash(base + u"/Vestrel"_s);
-}
-
 const Values& current()
 {
     if (!values())
@@ -60,9 +46,27 @@ void InitProcessValues(const QString& executablePath)
     Values v;
     v.executable = QFileInfo(executablePath).absoluteFilePath();
     v.title = ApplicationTitleFor(executablePath);
-    v.dataDir = dataDirectoryFor(executablePath);
+    v.dataDir = DataDirectoryFor(executablePath);
+    // A first start in a fresh home: the stores' folder must exist before they save.
+    QDir().mkpath(v.dataDir);
     v.mode = StartModeFor(executablePath);
     values() = std::move(v);
+}
+
+QString DataDirectoryFor(const QString& executablePath)
+{
+    const QString forced = qEnvironmentVariable("VESTREL_DATA_DIR");
+    if (!forced.isEmpty())
+        return withSlash(QDir::cleanPath(QDir(forced).absolutePath()));
+    const QFileInfo exeDir(QFileInfo(executablePath).absolutePath());
+    // The package's folders belong to the system, even where root could write in them.
+    const bool systemFolder = exeDir.absoluteFilePath().startsWith(u"/usr/"_s);
+    if (exeDir.isDir() && exeDir.isWritable() && !systemFolder)
+        return withSlash(exeDir.absoluteFilePath());
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + u"/.local/share"_s;
+    return withSlash(base + u"/Vestrel"_s);
 }
 
 QString ApplicationTitleFor(const QString& executablePath)

@@ -16,7 +16,8 @@ QString ExecutablePath();
 // installer and the remover carry the program's title, "Vestrel".
 QString ApplicationTitle();
 // Where every store file lives, with a trailing "/": $VESTREL_DATA_DIR, else the executable's
-// directory when it is writable, else $XDG_DATA_HOME/Vestrel.
+// directory when it is writable and not under /usr, else $XDG_DATA_HOME/Vestrel. The folder is
+// created at start.
 QString DataDirectory();
 TStartMode StartMode();
 // The program's version ("1.0.0.1"), set by the build.
@@ -26,6 +27,7 @@ int BuildNumber();
 
 // The rules behind the values, for tests.
 QString ApplicationTitleFor(const QString& executablePath);
+QString DataDirectoryFor(const QString& executablePath);
 TStartMode StartModeFor(const QString& executablePath);
 int BuildNumberOf(const QString& version);
 

@@ -4,6 +4,8 @@
 
 #include "support/QStringPrinter.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace vestrel;
@@ -60,4 +62,24 @@ TEST(SystemInfo, FileVersionIsKnownOnlyForThisProgram)
     EXPECT_EQ(FileVersion(u"/bin/sh"_s), u"???"_s);
     EXPECT_EQ(FileVersion(u"/nessuno/file"_s), u"???"_s);
     EXPECT_EQ(LeggiVersione(), ProgramVersion());
+}
+
+TEST(ProcessValuesTest, DataDirectoryIsBesideAUserCopyAndInTheHomeForThePackage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray savedForced = qgetenv("VESTREL_DATA_DIR");
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qunsetenv("VESTREL_DATA_DIR");
+    qputenv("XDG_DATA_HOME", dir.filePath(u"share"_s).toUtf8());
+
+    EXPECT_EQ(DataDirectoryFor(dir.filePath(u"vestrel"_s)), dir.path() + u"/"_s);
+    // Even where root may write, the package's folder is not a place for the stores.
+    EXPECT_EQ(DataDirectoryFor(u"/usr/bin/vestrel"_s), dir.filePath(u"share/Vestrel/"_s));
+    EXPECT_EQ(DataDirectoryFor(u"/nessuna/cartella/vestrel"_s), dir.filePath(u"share/Vestrel/"_s));
+    qputenv("VESTREL_DATA_DIR", dir.filePath(u"dati/../altri"_s).toUtf8());
+    EXPECT_EQ(DataDirectoryFor(u"/usr/bin/vestrel"_s), dir.filePath(u"altri/"_s));
+
+    savedForced.isNull() ? qunsetenv("VESTREL_DATA_DIR") : qputenv("VESTREL_DATA_DIR", savedForced);
+    savedXdg.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedXdg);
 }
