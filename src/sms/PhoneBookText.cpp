@@ -89,11 +89,13 @@ int TPhoneBookData::ImportContactLines(QByteArrayView bytes, const QString& grou
         if (raw.endsWith('\r'))
             raw.chop(1);
         const QString line = decodeLine(raw) + u"\t"_s;
-        const QString q = Token(line, 2, u"\t"_s), r = Token(line, 3, u"\t"_s), p = Token(line, 4, u"\t"_s);
+        // The numbers without the blanks and controls around them (a blank would travel inside the
+        // number), checked as they will be stored: a field of controls alone is no number.
+        const QString q = TrimBlanks(Token(line, 2, u"\t"_s)), r = TrimBlanks(Token(line, 3, u"\t"_s)),
+                      p = TrimBlanks(Token(line, 4, u"\t"_s));
         if (!IsNumeric(q) || !IsNumeric(r) || !IsNumeric(p))
             continue;
-        // The numbers without the blanks around them: a blank would travel inside the number.
-        AddContact(TrimBlanks(q), TrimBlanks(r), TrimBlanks(p), TrimBlanks(Token(line, 1, u"\t"_s)), group, {});
+        AddContact(q, r, p, TrimBlanks(Token(line, 1, u"\t"_s)), group, {});
         ++added;
     }
     return added;
