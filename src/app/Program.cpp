@@ -74,15 +74,8 @@ void Program::createSharedObjects()
     m_versionCheck = std::make_unique<TVersionCheck>(*m_settings);
     m_versionCheck->SetCountingTest([] { return IsConnectionCounting(); });
     m_data->AddCountingWatch([this](bool counting) { m_versionCheck->TimerCheckAnnounce().setEnabled(counting); });
-    QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(), [](bool success, TSmsMsgItem* m) {
-        if (success) {
-            ShowNotice(Balloon::Notice, u"Inviato: "_s + m->T() + u" a "_s + m->R());
-            PlayEvent(u"MsgSent"_s);
-        } else {
-            ShowNotice(Balloon::Notice, u"Errore "_s + m->E() + u" nell'invio di: "_s + m->T() + u" a "_s + m->R());
-            PlayEvent(u"MsgError"_s);
-        }
-    });
+    QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(),
+                     [](bool success, TSmsMsgItem* m) { AnnounceSendResult(success, *m); });
     if (!m_data->Resources().EnoughResources(10)) {
         ShowWarningBox(u"Le risorse di sistema sono in esaurimento!\r\rVestrel non può essere avviato: "_s + OSName() +
                        u" potrebbe collassare!"_s);

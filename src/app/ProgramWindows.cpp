@@ -20,8 +20,6 @@
 #include "widgets/Forms.h"
 #include "widgets/Help.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace vestrel {
 
@@ -94,7 +92,6 @@ void ProgramWindows::openSms()
         context.Profile = [this] { return m_program.Data().Status().Profile(); };
         context.Counting = [this] { return m_program.Data().Status().IsConnectionCounting(); };
         context.StopTimerSms = [this] { m_timerSms.stop(); };
-        context.OpenUrl = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
         auto* window = new TfmSms(context);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;

@@ -37,10 +37,7 @@ SmsSending::SmsSending(SmsStores& stores, CliIO& io) : m_stores(stores), m_io(io
 {
     QObject::connect(&m_stores.Sms(), &TSmsData::OnSendResult, &m_stores.Sms(),
                      [this](bool success, TSmsMsgItem* message) {
-                         ShowNotice(Balloon::Notice,
-                                    success ? QString(u"Inviato: "_s + message->T() + u" a "_s + message->R())
-                                            : u"Errore "_s + message->E() + u" nell'invio di: "_s + message->T() +
-                                                  u" a "_s + message->R());
+                         ShowNotice(Balloon::Notice, SendResultText(success, *message));
                          if (m_waiting.remove(message->Serial()) && !success)
                              ++m_failed;
                      });

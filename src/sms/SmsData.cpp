@@ -4,6 +4,8 @@
 #include "SmsCommand.h"
 
 #include "common/DateFormat.h"
+#include "common/Notices.h"
+#include "common/Sounds.h"
 #include "common/StringHelpers.h"
 #include "common/VestrelError.h"
 
@@ -186,6 +188,19 @@ void TSmsData::DoLoaded()
 {
     FailInterruptedSends();
     TPersistentComponent::DoLoaded();
+}
+
+QString SendResultText(bool success, const TSmsMsgItem& message)
+{
+    if (success)
+        return u"Inviato: "_s + message.T() + u" a "_s + message.R();
+    return u"Errore "_s + message.E() + u" nell'invio di: "_s + message.T() + u" a "_s + message.R();
+}
+
+void AnnounceSendResult(bool success, const TSmsMsgItem& message)
+{
+    ShowNotice(Balloon::Notice, SendResultText(success, message));
+    PlayEvent(success ? u"MsgSent"_s : u"MsgError"_s);
 }
 
 } // namespace vestrel

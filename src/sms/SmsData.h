@@ -150,4 +150,9 @@ private:
     TSmsDispatcher* m_dispatcher = nullptr;
 };
 
+// The notice of a send result: "Inviato: … a …" or "Errore … nell'invio di: … a …".
+QString SendResultText(bool success, const TSmsMsgItem& message);
+// Shows that notice and plays "MsgSent" or "MsgError".
+void AnnounceSendResult(bool success, const TSmsMsgItem& message);
+
 } // namespace vestrel

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int PointerRole = Qt::UserRole + 1;
 // The help page for sending without any gateway.
-const QString NoGatewayHelp = u"help:78"_s;
+const QString NoGatewayHelp = u"78"_s;
 
 TSmsNumbersItem* contactOf(const QTreeWidgetItem* item)
 {
@@ -60,6 +60,7 @@ TfmComponi::TfmComponi(const SmsContext& context, TSmsMsgItem* message, TSmsNumb
                        QWidget* parent)
     : QDialog(parent), m_ctx(context), m_message(message)
 {
+    FillDefaultHooks(m_ctx);
     setObjectName(u"fmComponi"_s);
     setWindowTitle(u"Componi il messaggio"_s);
     resize(520, 360);
@@ -145,8 +146,7 @@ TfmComponi::TfmComponi(const SmsContext& context, TSmsMsgItem* message, TSmsNumb
 
     if (gateways.Count() == 0) {
         m_ready = false;
-        if (m_ctx.OpenUrl)
-            m_ctx.OpenUrl(NoGatewayHelp);
+        m_ctx.OpenHelp(NoGatewayHelp);
     }
     int chosen = profile ? profile->LastGateway() : 0;
     if (message)
@@ -279,8 +279,7 @@ bool TfmComponi::Send(bool now)
         return false;
     }
     if (!gateway->HasCredentials()) {
-        if (m_ctx.EditCredentials)
-            m_ctx.EditCredentials(gateway);
+        m_ctx.EditCredentials(gateway);
         return false;
     }
     const QString text = m_text->toPlainText();

@@ -17,13 +17,19 @@ struct SmsContext {
     std::function<TProfileItem*()> Profile;
     std::function<bool()> Counting;
     std::function<void()> StopTimerSms;
-    // Opens an address with the desktop (the help page when there is no gateway).
-    std::function<void(const QString&)> OpenUrl;
+    // The hooks below default to the program's own windows (see FillDefaultHooks); tests
+    // replace them.
+    // Opens a help page by topic (the page for sending without any gateway is "78").
+    std::function<void(const QString&)> OpenHelp;
     // Opens the gateway editor on a gateway, or on a new one (nullptr).
     std::function<void(TGateWayItem*)> EditGateway;
     // Asks the login of a gateway that has none (the credentials dialog).
     std::function<void(TGateWayItem*)> EditCredentials;
 };
+
+// Gives every hook left empty its window: the help pages, the gateway editor, the credentials
+// dialog, each over the active window.
+void FillDefaultHooks(SmsContext& context);
 
 class TSmsMsgItem;
 

@@ -142,6 +142,7 @@ void SendNow(const SmsContext& context, TSmsMsgItem* message)
 
 TfmSms::TfmSms(const SmsContext& context, QWidget* parent) : QMainWindow(parent), m_ctx(context)
 {
+    FillDefaultHooks(m_ctx);
     setObjectName(u"fmSms"_s);
     setWindowTitle(u"Sms"_s);
     resize(720, 480);
@@ -298,15 +299,13 @@ void TfmSms::buildGatewayMenu()
     for (int i = 0; i < gateways.Count(); ++i) {
         TGateWayItem* gateway = gateways[i];
         m_gatewayMenu->addAction(gateway->Nome(), this, [this, gateway] {
-            if (m_ctx.EditGateway)
-                m_ctx.EditGateway(gateway);
+            m_ctx.EditGateway(gateway);
             buildGatewayMenu();
         });
     }
     m_gatewayMenu->addSeparator();
     m_gatewayMenu->addAction(u"Nuovo GateWay SMS..."_s, this, [this] {
-        if (m_ctx.EditGateway)
-            m_ctx.EditGateway(nullptr);
+        m_ctx.EditGateway(nullptr);
         buildGatewayMenu();
     });
 }
