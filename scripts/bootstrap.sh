@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libasound2-dev pxlib-dev
   xvfb xauth
+  smbclient
   python3-dbusmock dbus
   desktop-file-utils appstream systemd lintian
 )
