@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "LogCommands.h"
+#include "PopupCommands.h"
 #include "ReportCommand.h"
 #include "RepriceCommand.h"
 #include "SmsCommands.h"
@@ -78,6 +79,7 @@ void RegisterAllCommands()
     RegisterSmsCommands();
     RegisterTimeCommand();
     RegisterVersionCommand();
+    RegisterPopupCommands();
 }
 
 QString ForTerminal(const QString& message)

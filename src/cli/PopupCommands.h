@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vestrel::cli {
+
+// vestrel-cli popup send | users | groups | messages: the LAN popup messenger.
+void RegisterPopupCommands();
+
+} // namespace vestrel::cli
