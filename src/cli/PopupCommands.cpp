@@ -11,6 +11,7 @@
 #include "common/VestrelError.h"
 #include "config/Settings.h"
 #include "messenger/Messenger.h"
+#include "messenger/MessengerRules.h"
 #include "messenger/MessengerSignature.h"
 #include "messenger/MessengerStores.h"
 
@@ -124,19 +125,15 @@ int send(const QStringList& args, CliIO& io)
         parser.isSet(u"to"_s) == parser.isSet(u"group"_s) || !parser.isSet(u"text"_s))
         return 2;
     const bool toGroup = parser.isSet(u"group"_s);
-    const QString dest = TrimBlanks(parser.value(toGroup ? u"group"_s : u"to"_s));
-    const QString text = parser.value(u"text"_s);
-    // The compose dialog's own checks.
-    if (dest.isEmpty())
-        throw VestrelError(u"Se metti un destinatario... magari!"_s);
-    if (TrimBlanks(text).isEmpty())
-        throw VestrelError(u"Se non è troppo disturbo compila il messaggino... magari!"_s);
+    // The compose dialog's checks and its immediate send.
+    const TMsgData data =
+        ImmediatePopup(parser.value(toGroup ? u"group"_s : u"to"_s), parser.value(u"text"_s), toGroup, Now());
     BoundMessenger bound;
     TSettings& settings = bound.files.settings();
     SignPopupMessages(bound.messenger, [&settings] {
         return settings.Profiles().Count() > 0 ? settings.Profiles()[0] : nullptr;
     }, &bound.files.agenda());
-    return sendAndWait(bound.messenger, TMsgData{mkOneTime, toGroup, dest, text, Now(), 0, msToSend}, io);
+    return sendAndWait(bound.messenger, data, io);
 }
 
 int users(const QStringList& args, CliIO& io)
@@ -184,18 +181,9 @@ int groups(const QStringList& args, CliIO& io)
     }
     if (positional.size() != 2 || positional[0] != u"add"_s || !parser.isSet(u"members"_s))
         return 2;
-    const QString name = TrimBlanks(positional[1]);
-    if (name.isEmpty())
+    if (TrimBlanks(positional[1]).isEmpty())
         return 2;
-    // The group dialog's rule: a new group takes no name that a group already has.
-    if (messenger.FindGroup(name))
-        throw VestrelError(u"I dati non sono corretti!\r\rIl gruppo "_s + name + u" è già presente!"_s);
-    messenger.FindOrAddGroup(name, TrimBlanks(parser.value(u"description"_s)));
-    for (const QString& member : parser.value(u"members"_s).split(u',')) {
-        const QString user = TrimBlanks(member);
-        if (!user.isEmpty())
-            messenger.AddUserToGroup(user, name);
-    }
+    SaveNewGroup(messenger, positional[1], parser.value(u"description"_s), parser.value(u"members"_s).split(u','));
     return 0;
 }
 
