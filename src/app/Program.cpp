@@ -20,6 +20,8 @@
 #include "config/install/Unattended.h"
 #include "log/DataUnits.h"
 #include "log/OldTables.h"
+#include "messenger/Messenger.h"
+#include "messenger/MessengerSignature.h"
 #include "monitor/DataShare.h"
 #include "platform/DesktopNotifications.h"
 #include "monitor/DialerStart.h"
@@ -56,6 +58,8 @@ Program::~Program()
         m_timeCheck->InternetTimeControl().BeginShutdown();
     if (m_data)
         m_data->BeginShutdown();
+    if (m_messenger)
+        m_messenger->BeginShutdown();
 }
 
 void Program::createSharedObjects()
@@ -67,7 +71,11 @@ void Program::createSharedObjects()
     m_taxations = std::make_unique<TTaxations>();
     m_sms = std::make_unique<SmsStores>(m_settings.get());
     m_log = std::make_unique<TDataUnits>();
+    m_messenger = std::make_unique<TMessenger>();
     m_data = std::make_unique<TDataShare>(*m_settings, *m_taxations, *m_log);
+    SignPopupMessages(*m_messenger, [this] { return m_data->Status().Profile(); }, &m_data->Agenda());
+    QObject::connect(m_messenger.get(), &TMessenger::OnSentMsg, m_messenger.get(), [] { PlayEvent(u"MsgSent"_s); });
+    QObject::connect(m_messenger.get(), &TMessenger::OnSentErrorMsg, m_messenger.get(), [] { PlayEvent(u"MsgError"_s); });
     m_data->Status().SetGateWayLogins(&m_sms->GateWays());
     m_timeCheck = std::make_unique<TTimeCheck>(*m_settings, m_data->Status());
     m_timeCheck->Watch(*m_data);
@@ -90,6 +98,7 @@ void Program::createSharedObjects()
     MainWindowCommands commands = m_windows->Commands();
     commands.close = [this] { return Close(false); };
     commands.timeSignal = [this] { m_timeCheck->CheckNow(); };
+    commands.popupDailyStep = [this] { m_messenger->CheckTemplates(); };
     // A new announcement opens the about window, which shows it.
     QObject::connect(m_versionCheck.get(), &TVersionCheck::OnAnnouncement, m_window.get(), [about = commands.about] {
         if (about)
@@ -157,6 +166,7 @@ void Program::bindStores()
     m_taxations->SetFileName(dir + u"Taxations.dat"_s);
     m_skins->SetFileName(dir + u"Skin.dat"_s);
     m_sms->Bind(dir);
+    m_messenger->SetFileName(dir + u"Popup.dat"_s);
     m_data->Agenda().SetFileName(dir + u"Calendar.dat"_s);
     m_windows->BindStores(dir);
 }
@@ -198,6 +208,7 @@ void Program::normalStart(const QStringList& arguments)
     } catch (const VestrelError& e) {
         ShowNotice(Balloon::Notice, e.message());
     }
+    m_window->ShowMessengerEntries(m_messenger->Available());
     m_guard->OnNotifyRun = [this](quint32 first, quint32 second) { notifyRun(first, second); };
     m_window->BuildConnectionsMenu();
     m_window->BuildSkinsMenu();
@@ -227,6 +238,7 @@ bool Program::Close(bool sessionEnding)
         return false;
     m_closing = true;
     m_data->BeginShutdown();
+    m_messenger->BeginShutdown();
     QApplication::quit();
     return true;
 }

@@ -20,6 +20,7 @@ class TfmMain;
 class TrayBalloons;
 class ProgramWindows;
 class SmsStores;
+class TMessenger;
 class TTimeCheck;
 class TfmSetupSplash;
 class TVersionCheck;
@@ -49,6 +50,7 @@ public:
     TDataUnits& Log() const { return *m_log; }
     TDataSkins& Skins() const { return *m_skins; }
     SmsStores& Sms() const { return *m_sms; }
+    TMessenger& Messenger() const { return *m_messenger; }
     TOnlyOne& Guard() const { return *m_guard; }
 
 private:
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<TTaxations> m_taxations;
     std::unique_ptr<TDataUnits> m_log;
     std::unique_ptr<SmsStores> m_sms;
+    std::unique_ptr<TMessenger> m_messenger;
     // Goes after the data module, whose counting watch calls it.
     std::unique_ptr<TTimeCheck> m_timeCheck;
     std::unique_ptr<TVersionCheck> m_versionCheck;

@@ -42,7 +42,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     addSeparator();
     add(u"MenuSegnaleOrario"_s, u"Se&gnale o&rario..."_s);
     add(u"MenuItem5"_s, u"&Sms..."_s);
-    add(u"MenuWinPopup"_s, u"&Popup..."_s, false);
+    add(u"MenuWinPopup"_s, u"&Popup..."_s);
     addSeparator();
     add(u"MenuItem8"_s, u"Statistic&he..."_s);
     add(u"MenuItem9"_s, u"&Tariffe"_s);

@@ -68,7 +68,7 @@ constexpr ButtonDesign Buttons[] = {
     {u"SpeedButton3", u"Sms", true},
     {u"SpeedButtonDisconnetti", u"Disconnetti", true},
     {u"SpeedButton5", u"Segnale orario", true},
-    {u"SpeedButtonPopup", u"Win Popup", false},
+    {u"SpeedButtonPopup", u"Win Popup", true},
     {u"SpeedButton7", u"Statistiche", true},
     {u"SpeedButton4", u"Help", true},
     {u"SpeedButton8", u"Nascondi", true},
@@ -205,6 +205,12 @@ void TfmMain::wireCommands()
     onButton(u"SpeedButton3"_s, sms);
     m_menu->OnCommand(u"MenuItem5"_s, sms);
     m_menu->OnCommand(u"MenuItem8"_s, statistics);
+    const auto popup = [this] {
+        if (m_commands.popup)
+            m_commands.popup();
+    };
+    onButton(u"SpeedButtonPopup"_s, popup);
+    m_menu->OnCommand(u"MenuWinPopup"_s, popup);
 
     m_menu->OnCommand(u"MenuItem1"_s, closeApp);
     m_menu->OnCommand(u"MenuNascondi"_s, [this] { ToggleHidden(); });
@@ -236,7 +242,14 @@ void TfmMain::wireCommands()
 void TfmMain::UpdateMenu()
 {
     const TStatus& status = m_ctx.data.Status();
-    m_menu->Apply(VisibilityFor(status.IsDialCounting(), status.IsConnectionCounting(), false, status.DinamicIP()));
+    m_menu->Apply(VisibilityFor(status.IsDialCounting(), status.IsConnectionCounting(), m_messengerActive, status.DinamicIP()));
+}
+
+void TfmMain::ShowMessengerEntries(bool available)
+{
+    m_messengerActive = available;
+    Button(u"SpeedButtonPopup"_s)->setVisible(available);
+    UpdateMenu();
 }
 
 void TfmMain::ShowTrayIcon()

@@ -51,6 +51,9 @@ struct MainWindowCommands {
     std::function<void()> timeSignal;
     std::function<void()> help;
     std::function<void()> sms;
+    // The popup messenger's window, and its daily step at the change of day.
+    std::function<void()> popup;
+    std::function<void()> popupDailyStep;
     std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;
@@ -106,6 +109,8 @@ public:
     Timer* MinimizeTimer() const { return m_timerMinimize; }
     // Refreshes the popup menu's items from the state of the connection.
     void UpdateMenu();
+    // The messenger's menu item and button are offered only when it can deliver.
+    void ShowMessengerEntries(bool available);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -151,6 +156,7 @@ private:
     QString m_lastBandText;
     bool m_redrawBytes = false;
     bool m_startUpPhase = true;
+    bool m_messengerActive = false;
     bool m_activated = false;
     Fish m_bandFish = Fish::Green;
     Fish m_shownFish = Fish::Green;

@@ -226,6 +226,8 @@ void TfmMain::onDayChanged()
         if (!hint.isEmpty())
             ShowNotice(Balloon::Notice, hint);
     }
+    if (m_commands.popupDailyStep)
+        m_commands.popupDailyStep();
     m_ctx.taxations.UpdateMonthlyBonuses();
 }
 
