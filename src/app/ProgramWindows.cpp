@@ -5,6 +5,8 @@
 
 #include "common/Dialogs.h"
 #include "log/ui/StatisticsWindow.h"
+#include "messenger/Messenger.h"
+#include "messenger/ui/PopupWindow.h"
 #include "monitor/DataShare.h"
 #include "monitor/Status.h"
 #include "monitor/ui/DialWindows.h"
@@ -43,6 +45,15 @@ ProgramWindows::ProgramWindows(Program& program)
         if (m_sms)
             m_sms->RebuildTree();
     });
+    // The popup window, when open, follows every delivery result.
+    QObject::connect(&program.Messenger(), &TMessenger::OnSentMsg, &m_timerSms, [this](TMsgItem* m) {
+        if (m_popup)
+            m_popup->ShowSendResult(m, true);
+    });
+    QObject::connect(&program.Messenger(), &TMessenger::OnSentErrorMsg, &m_timerSms, [this](TMsgItem* m) {
+        if (m_popup)
+            m_popup->ShowSendResult(m, false);
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -55,6 +66,10 @@ ProgramWindows::~ProgramWindows()
     if (m_sms) {
         m_sms->close();
         delete m_sms.data();
+    }
+    if (m_popup) {
+        m_popup->close();
+        delete m_popup.data();
     }
     Sounds::setInstance(nullptr);
 }
@@ -93,6 +108,17 @@ void ProgramWindows::openSms()
         context.Counting = [this] { return m_program.Data().Status().IsConnectionCounting(); };
         context.StopTimerSms = [this] { m_timerSms.stop(); };
         auto* window = new TfmSms(context);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
+
+void ProgramWindows::openPopup()
+{
+    if (!m_program.Messenger().Available())
+        return;
+    ShowForm<TfmPopup>(m_popup, true, [this] {
+        auto* window = new TfmPopup(m_program.Messenger());
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
@@ -156,6 +182,7 @@ MainWindowCommands ProgramWindows::Commands()
     c.statistics = [this] { openStatistics(); };
     c.help = [] { OpenHelp(u"index"_s); };
     c.sms = [this] { openSms(); };
+    c.popup = [this] { openPopup(); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

@@ -13,6 +13,7 @@ class DialWindows;
 class Program;
 class SoundPlayer;
 class TfmAbout;
+class TfmPopup;
 class TfmSms;
 class TfmStatistiche;
 struct TaxPropertiesContext;
@@ -34,6 +35,7 @@ private:
     void openTaxChooser();
     void openStatistics();
     void openSms();
+    void openPopup();
     // The queue prompt of "TimerSms", and its running only while a connection is counted.
     void onTimerSms();
     void followCounting();
@@ -45,6 +47,7 @@ private:
     QPointer<TfmAbout> m_about;
     QPointer<TfmStatistiche> m_statistics;
     QPointer<TfmSms> m_sms;
+    QPointer<TfmPopup> m_popup;
     QTimer m_timerSms;
     QTimer m_countingWatch;
     bool m_wasCounting = false;
