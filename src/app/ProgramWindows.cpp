@@ -8,6 +8,8 @@
 #include "messenger/Messenger.h"
 #include "messenger/ui/PopupWindow.h"
 #include "monitor/DataShare.h"
+#include "monitor/RasControl.h"
+#include "monitor/TapiControl.h"
 #include "monitor/Status.h"
 #include "monitor/ui/DialWindows.h"
 #include "services/SoundPlayer.h"
@@ -15,6 +17,8 @@
 #include "sms/SmsStores.h"
 #include "sms/ui/SmsWindow.h"
 #include "services/WaveSounds.h"
+#include "settings/SettingsSystemInfo.h"
+#include "settings/ui/SettingsWindow.h"
 #include "skins/DataSkins.h"
 #include "tariff/Agenda.h"
 #include "tariff/ui/TaxWindows.h"
@@ -58,6 +62,10 @@ ProgramWindows::ProgramWindows(Program& program)
 
 ProgramWindows::~ProgramWindows()
 {
+    if (m_settings) {
+        m_settings->close();
+        delete m_settings.data();
+    }
     // An open statistics window remembers its state and goes before the stores it shows.
     if (m_statistics) {
         m_statistics->close();
@@ -124,6 +132,46 @@ void ProgramWindows::openPopup()
     });
 }
 
+void ProgramWindows::openSettings()
+{
+    SettingsContext context;
+    TDataShare& data = m_program.Data();
+    context.Settings = &m_program.Settings();
+    context.Taxations = &m_program.Taxations();
+    context.Status = &data.Status();
+    context.Sounds = &data.WaveSounds();
+    context.Tapi = &data.Tapi();
+    context.Launcher = &data.Launcher();
+    context.Sms = &m_program.Sms();
+    context.Phonebook = [&data] {
+        QStringList entries;
+        data.Ras().GetRasEntries(entries);
+        return entries;
+    };
+    context.OpenTaxChooser = [this] { openTaxChooser(); };
+    context.OpenHolidays = [&data] { OpenHolidayCalendar(data.Agenda()); };
+    context.SelectEntryTax = [this](TEntryItem& entry, QWidget* parent) {
+        TaxChooserContext chooser;
+        chooser.Taxations = &m_program.Taxations();
+        chooser.Status = &m_program.Data().Status();
+        chooser.Settings = &m_program.Settings();
+        return SelectEntryTax(chooser, entry, parent);
+    };
+    context.ApplyTrayHintPause = [this] { m_program.MainWindow().ConfigureBalloons(); };
+    context.RebuildConnectionsMenu = [this] { m_program.MainWindow().BuildConnectionsMenu(); };
+    context.CloseSmsWindows = [this] {
+        if (m_sms)
+            m_sms->close();
+    };
+    context.SystemInfo = [&data] {
+        return ProcessSystemInfo([&data] {
+            const auto device = data.Tapi().MonitoredDevice();
+            return GatherSystemInfo(device ? device->Name : QString());
+        });
+    };
+    OpenSettingsWindow(m_settings, context);
+}
+
 void ProgramWindows::followCounting()
 {
     const bool counting = m_program.Data().Status().IsConnectionCounting();
@@ -183,6 +231,7 @@ MainWindowCommands ProgramWindows::Commands()
     c.help = [] { OpenHelp(u"index"_s); };
     c.sms = [this] { openSms(); };
     c.popup = [this] { openPopup(); };
+    c.settings = [this] { openSettings(); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

@@ -14,6 +14,7 @@ class Program;
 class SoundPlayer;
 class TfmAbout;
 class TfmPopup;
+class TfmImpostazioni;
 class TfmSms;
 class TfmStatistiche;
 struct TaxPropertiesContext;
@@ -36,6 +37,7 @@ private:
     void openStatistics();
     void openSms();
     void openPopup();
+    void openSettings();
     // The queue prompt of "TimerSms", and its running only while a connection is counted.
     void onTimerSms();
     void followCounting();
@@ -48,6 +50,7 @@ private:
     QPointer<TfmStatistiche> m_statistics;
     QPointer<TfmSms> m_sms;
     QPointer<TfmPopup> m_popup;
+    QPointer<TfmImpostazioni> m_settings;
     QTimer m_timerSms;
     QTimer m_countingWatch;
     bool m_wasCounting = false;

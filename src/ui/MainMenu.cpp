@@ -47,7 +47,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     add(u"MenuItem8"_s, u"Statistic&he..."_s);
     add(u"MenuItem9"_s, u"&Tariffe"_s);
     addSeparator();
-    add(u"MenuImpostazioni"_s, u"&Impostazioni..."_s, false);
+    add(u"MenuImpostazioni"_s, u"&Impostazioni..."_s);
     m_skins = new QMenu(u"S&kin..."_s, this);
     m_skins->setObjectName(u"MenuDesign"_s);
     m_items[u"MenuDesign"_s] = addMenu(m_skins);

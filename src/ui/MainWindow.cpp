@@ -156,6 +156,12 @@ QAbstractButton* TfmMain::Button(const QString& name) const
     return found == m_buttons.end() ? nullptr : found->second;
 }
 
+QString NoManualApplicationsNotice()
+{
+    return u"Nessuna applicazione è configurata per l'avvio manuale.\r"_s
+           u"Aggiungila in Impostazioni -> Sistema -> Applicazioni, con Avvia \"manualmente\""_s;
+}
+
 void TfmMain::wireCommands()
 {
     const auto onButton = [this](const QString& name, std::function<void()> command) {
@@ -172,8 +178,13 @@ void TfmMain::wireCommands()
             m_commands.about();
     };
     const auto runManual = [this] {
-        if (TProfileItem* profile = m_ctx.data.Status().Profile())
-            m_ctx.data.Launcher().StartAllOfKind(profile->Applications(), rkManual);
+        TProfileItem* profile = m_ctx.data.Status().Profile();
+        // A button that seems to do nothing would leave the user guessing.
+        if (!profile || TProcessControl::CountOfKind(profile->Applications(), rkManual) == 0) {
+            ShowNotice(Balloon::Notice, NoManualApplicationsNotice());
+            return;
+        }
+        m_ctx.data.Launcher().StartAllOfKind(profile->Applications(), rkManual);
     };
     onButton(u"SpeedButton1"_s, about);
     onButton(u"SpeedButton2"_s, closeApp);
@@ -211,6 +222,10 @@ void TfmMain::wireCommands()
     };
     onButton(u"SpeedButtonPopup"_s, popup);
     m_menu->OnCommand(u"MenuWinPopup"_s, popup);
+    m_menu->OnCommand(u"MenuImpostazioni"_s, [this] {
+        if (m_commands.settings)
+            m_commands.settings();
+    });
 
     m_menu->OnCommand(u"MenuItem1"_s, closeApp);
     m_menu->OnCommand(u"MenuNascondi"_s, [this] { ToggleHidden(); });

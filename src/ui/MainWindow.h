@@ -54,10 +54,15 @@ struct MainWindowCommands {
     // The popup messenger's window, and its daily step at the change of day.
     std::function<void()> popup;
     std::function<void()> popupDailyStep;
+    // "&Impostazioni...".
+    std::function<void()> settings;
     std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;
 };
+
+// The notice of the ▶▶ button when the profile has no application to start by hand.
+QString NoManualApplicationsNotice();
 
 // The program's floating window ("fmMain"): borderless, on top of the others, without a taskbar
 // entry; the figures of the running connection, the buttons and popup menu, the tray icon, and

@@ -275,5 +275,24 @@ TEST_F(MainWindow, HelpButtonAndMenuOpenTheHelp)
     EXPECT_EQ(opened, 2);
 }
 
+TEST_F(MainWindow, SettingsMenuOpensTheSettings)
+{
+    int opened = 0;
+    MainWindowCommands commands;
+    commands.settings = [&] { ++opened; };
+    window->SetCommands(commands);
+    ASSERT_TRUE(window->Menu().Item(u"MenuImpostazioni"_s)->isEnabled());
+    window->Menu().Item(u"MenuImpostazioni"_s)->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MainWindow, RunButtonWithoutManualApplicationsSaysSo)
+{
+    TProcessItem* connected = profile()->Applications().Add();
+    connected->SetRunKind(rkConnected);
+    window->Button(u"SpeedButtonRun"_s)->click();
+    EXPECT_EQ(noticesWith(NoManualApplicationsNotice()), 1);
+}
+
 } // namespace
 } // namespace vestrel::testing
