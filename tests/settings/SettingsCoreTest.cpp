@@ -27,7 +27,12 @@ using namespace Qt::Literals::StringLiterals;
 
 class SettingsCore : public ::testing::Test {
 protected:
-    SettingsCore() { profile = settings.AddProfile(u"Utente"_s, {}, diAdmin, {}); }
+    // Bound to its file first: loading replaces the profiles.
+    SettingsCore()
+    {
+        settings.SetFileName(file);
+        profile = settings.Profiles()[0];
+    }
 
     TEntryItem* entry(const QString& nome, TKindEntry kind)
     {
@@ -178,7 +183,6 @@ TEST_F(SystemSetupTest, ValidationTextsAreExact)
 
 TEST_F(SystemSetupTest, StoredValuesReachTheFile)
 {
-    settings.SetFileName(file);
     settings.SetInternationalPrefix(u"0039"_s);
     SystemSetupValues v = loaded();
     v.TimeServer = u"  time.inrim.it "_s;
@@ -241,7 +245,6 @@ TEST_F(SystemSetupTest, StartEntryAndAutostartFailure)
 
 TEST_F(SettingsCore, EntryDialogsValidateAndStore)
 {
-    settings.SetFileName(file);
     TEntryItem* ras = entry(u"Tiscali"_s, keRAS);
     EntryValues v = LoadEntry(*ras);
     const struct {
