@@ -15,6 +15,7 @@
 #include "services/SoundPlayer.h"
 #include "sms/Internet.h"
 #include "sms/SmsStores.h"
+#include "sms/ui/GateWayDialog.h"
 #include "sms/ui/SmsWindow.h"
 #include "services/WaveSounds.h"
 #include "settings/SettingsSystemInfo.h"
@@ -159,6 +160,13 @@ void ProgramWindows::openSettings()
     };
     context.ApplyTrayHintPause = [this] { m_program.MainWindow().ConfigureBalloons(); };
     context.RebuildConnectionsMenu = [this] { m_program.MainWindow().BuildConnectionsMenu(); };
+    context.EditGateway = [this](int index, QWidget* parent) {
+        TGateWayData& gateways = m_program.Sms().GateWays();
+        TGateWayItem* gateway = index >= 0 && index < gateways.GateWays().Count() ? gateways.GateWays()[index] : nullptr;
+        QPointer<TfmGateWay> editor;
+        return ShowForm<TfmGateWay>(editor, false, [&] { return new TfmGateWay(gateways, gateway, parent); }) ==
+               QDialog::Accepted;
+    };
     context.CloseSmsWindows = [this] {
         if (m_sms)
             m_sms->close();

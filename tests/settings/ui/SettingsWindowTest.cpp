@@ -6,6 +6,7 @@
 #include "config/EntryItem.h"
 #include "monitor/ProcessControl.h"
 #include "services/WaveSounds.h"
+#include "sms/SmsStores.h"
 #include "support/DataModuleFixture.h"
 #include "support/TestFiles.h"
 
@@ -275,6 +276,60 @@ TEST_F(SettingsWindowTest, ApplicationDialogRunKindOnlyFromTheSystemNode)
     EXPECT_EQ(item->Nome(), u"Terminale"_s);
     EXPECT_EQ(item->RunKind(), rkManual);
     EXPECT_EQ(item->CmdShow(), 3);
+}
+
+TEST_F(SettingsWindowTest, GatewayListCommands)
+{
+    SmsStores sms(&settings);
+    const auto add = [&sms](const QString& nome, const QString& host) {
+        TGateWayItem* g = sms.GateWays().GateWays().Add();
+        g->SetNome(nome);
+        g->SetHostAddress(host);
+        g->SetDescrizione(u"  Gratis "_s);
+        g->SetMaxLength(160);
+    };
+    add(u"Primo"_s, u"sms.example.it"_s);
+    add(u"Secondo"_s, u"altro.example.it"_s);
+    std::vector<int> edited;
+    int closed = 0;
+    context.Sms = &sms;
+    context.EditGateway = [&edited](int index, QWidget*) {
+        edited.push_back(index);
+        return true;
+    };
+    context.CloseSmsWindows = [&closed] { ++closed; };
+    window = std::make_unique<TfmImpostazioni>(context);
+    window->SelectNode(NodeKind::System);
+    QTreeWidget* list = window->GatewayList();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(1), u"altro.example.it"_s);
+    EXPECT_EQ(list->topLevelItem(1)->text(2), u"160"_s);
+
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(list->toolTip(), u"Secondo - altro.example.it\n  Gratis"_s);
+    window->EditGateway();
+    window->AddGateway();
+    EXPECT_EQ(edited, (std::vector<int>{1, -1}));
+
+    list->setCurrentItem(list->topLevelItem(0));
+    dialogs.setNextAnswer(DialogAnswer::Yes);
+    window->DeleteGateway();
+    EXPECT_EQ(dialogs.shown.back().text, u"Elimina il gateway sms «Primo»?"_s);
+    ASSERT_EQ(sms.GateWays().GateWays().Count(), 1);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+
+    sms.Sms().SmsMsg().Add()->SetK(ssToSend);
+    window->RestoreGateways();
+    EXPECT_EQ(dialogs.shown.back().text, u"Per ripristinare le impostazioni predefinite non devono esserci sms in uscita!"_s);
+    EXPECT_EQ(sms.GateWays().GateWays().Count(), 1);
+    sms.Sms().SmsMsg()[0]->SetK(ssSent);
+    dialogs.setNextAnswer(DialogAnswer::Yes);
+    window->RestoreGateways();
+    EXPECT_EQ(dialogs.shown.back().text, u"Ripristina le impostazioni predefinite per i gataway sms?"_s);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(sms.GateWays().GateWays().Count(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    window.reset();
 }
 
 // Pictures of every page and dialog for a person to look at: run with VESTREL_SCREENSHOTS=DIR.
