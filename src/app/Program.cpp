@@ -28,6 +28,7 @@
 #include "monitor/Status.h"
 #include "monitor/SysResource9x.h"
 #include "monitor/TapiMonitorStart.h"
+#include "nettime/ConnectionChecks.h"
 #include "nettime/InternetTime.h"
 #include "nettime/TimeCheck.h"
 #include "services/VersionCheck.h"
@@ -54,8 +55,8 @@ Program::~Program()
     ExceptionReporter::setInstance(nullptr);
     // No answer of a gateway reaches anybody from here on.
     platform::NetworkAccess::instance().beginShutdown();
-    if (m_timeCheck)
-        m_timeCheck->InternetTimeControl().BeginShutdown();
+    if (m_checks)
+        m_checks->BeginShutdown();
     if (m_data)
         m_data->BeginShutdown();
     if (m_messenger)
@@ -77,11 +78,7 @@ void Program::createSharedObjects()
     QObject::connect(m_messenger.get(), &TMessenger::OnSentMsg, m_messenger.get(), [] { PlayEvent(u"MsgSent"_s); });
     QObject::connect(m_messenger.get(), &TMessenger::OnSentErrorMsg, m_messenger.get(), [] { PlayEvent(u"MsgError"_s); });
     m_data->Status().SetGateWayLogins(&m_sms->GateWays());
-    m_timeCheck = std::make_unique<TTimeCheck>(*m_settings, m_data->Status());
-    m_timeCheck->Watch(*m_data);
-    m_versionCheck = std::make_unique<TVersionCheck>(*m_settings);
-    m_versionCheck->SetCountingTest([] { return IsConnectionCounting(); });
-    m_data->AddCountingWatch([this](bool counting) { m_versionCheck->TimerCheckAnnounce().setEnabled(counting); });
+    m_checks = std::make_unique<TConnectionChecks>(*m_settings, *m_data);
     QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(),
                      [](bool success, TSmsMsgItem* m) { AnnounceSendResult(success, *m); });
     if (!m_data->Resources().EnoughResources(10)) {
@@ -97,10 +94,10 @@ void Program::createSharedObjects()
     m_windows = std::make_unique<ProgramWindows>(*this);
     MainWindowCommands commands = m_windows->Commands();
     commands.close = [this] { return Close(false); };
-    commands.timeSignal = [this] { m_timeCheck->CheckNow(); };
+    commands.timeSignal = [this] { m_checks->Time().CheckNow(); };
     commands.popupDailyStep = [this] { m_messenger->CheckTemplates(); };
     // A new announcement opens the about window, which shows it.
-    QObject::connect(m_versionCheck.get(), &TVersionCheck::OnAnnouncement, m_window.get(), [about = commands.about] {
+    QObject::connect(&m_checks->Version(), &TVersionCheck::OnAnnouncement, m_window.get(), [about = commands.about] {
         if (about)
             about();
     });

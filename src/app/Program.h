@@ -21,9 +21,8 @@ class TrayBalloons;
 class ProgramWindows;
 class SmsStores;
 class TMessenger;
-class TTimeCheck;
+class TConnectionChecks;
 class TfmSetupSplash;
-class TVersionCheck;
 
 // The whole program of one process, created in the order the program needs: the balloons and the
 // stores (not yet bound), the data module, the main window and the skins, then the instance
@@ -51,6 +50,7 @@ public:
     TDataSkins& Skins() const { return *m_skins; }
     SmsStores& Sms() const { return *m_sms; }
     TMessenger& Messenger() const { return *m_messenger; }
+    TConnectionChecks& Checks() const { return *m_checks; }
     TOnlyOne& Guard() const { return *m_guard; }
 
 private:
@@ -69,8 +69,7 @@ private:
     std::unique_ptr<SmsStores> m_sms;
     std::unique_ptr<TMessenger> m_messenger;
     // Goes after the data module, whose counting watch calls it.
-    std::unique_ptr<TTimeCheck> m_timeCheck;
-    std::unique_ptr<TVersionCheck> m_versionCheck;
+    std::unique_ptr<TConnectionChecks> m_checks;
     std::unique_ptr<TDataShare> m_data;
     std::unique_ptr<ExceptionReporter> m_reporter;
     std::unique_ptr<TfmMain> m_window;

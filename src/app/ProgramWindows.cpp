@@ -6,6 +6,9 @@
 #include "common/Dialogs.h"
 #include "log/ui/StatisticsWindow.h"
 #include "messenger/Messenger.h"
+#include "nettime/ConnectionChecks.h"
+#include "services/VersionCheck.h"
+#include "config/Settings.h"
 #include "messenger/ui/PopupWindow.h"
 #include "monitor/DataShare.h"
 #include "monitor/RasControl.h"
@@ -100,7 +103,7 @@ void ProgramWindows::openStatistics()
     ShowForm<TfmStatistiche>(m_statistics, true, [this] {
         StatisticsContext context{m_program.Log(), m_program.Taxations(),
                                   [this]() -> const TTaxItem* { return m_program.Data().Status().Tax(); },
-                                  [this] { ShowForm<TfmAbout>(m_about, true, [] { return new TfmAbout(SupportAddress()); }); }};
+                                  [this] { openAbout(); }};
         auto* window = new TfmStatistiche(context);
         // Closing releases the window, as every window opened on demand.
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -119,6 +122,17 @@ void ProgramWindows::openSms()
         auto* window = new TfmSms(context);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
+    });
+}
+
+void ProgramWindows::openAbout()
+{
+    // An announcement that arrives while the window is open is shown in it.
+    if (m_about)
+        m_about->SetAnnouncement(m_program.Settings().LastAnnounce());
+    ShowForm<TfmAbout>(m_about, true, [this] {
+        return new TfmAbout(SupportAddress(), m_program.Settings().LastAnnounce(),
+                            [this] { m_program.Checks().Version().CheckNow(); });
     });
 }
 
@@ -233,7 +247,7 @@ TaxPropertiesContext ProgramWindows::propertiesContext()
 MainWindowCommands ProgramWindows::Commands()
 {
     MainWindowCommands c;
-    c.about = [this] { ShowForm<TfmAbout>(m_about, true, [] { return new TfmAbout(SupportAddress()); }); };
+    c.about = [this] { openAbout(); };
     c.taxChooser = [this] { openTaxChooser(); };
     c.statistics = [this] { openStatistics(); };
     c.help = [] { OpenHelp(u"index"_s); };

@@ -36,6 +36,7 @@ private:
     void openTaxChooser();
     void openStatistics();
     void openSms();
+    void openAbout();
     void openPopup();
     void openSettings();
     // The queue prompt of "TimerSms", and its running only while a connection is counted.

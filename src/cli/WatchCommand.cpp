@@ -20,6 +20,7 @@
 #include "monitor/Status.h"
 #include "monitor/TapiControl.h"
 #include "monitor/TapiMonitorStart.h"
+#include "nettime/ConnectionChecks.h"
 #include "tariff/Agenda.h"
 #include "tariff/Taxations.h"
 
@@ -55,6 +56,8 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
     TDataUnits log;
     TSettings settings;
     TTaxations taxations;
+    // Outlives the data module, whose counting watch arms its timers.
+    std::unique_ptr<TConnectionChecks> checks;
     TDataShare data(settings, taxations, log);
     TStatus& status = data.Status();
     const QString dir = DataDirectory();
@@ -90,6 +93,8 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
     }
 
     ConnectionReactions reactions(data, taxations);
+    // The time and version checks of every counted connection, as in the windowed program.
+    checks = std::make_unique<TConnectionChecks>(settings, data);
     const auto react = status.OnConnectionLogged;
     status.OnConnectionLogged = [&io, react](TStatus* s, const TConnectionData& c) {
         io.out << line(c) << '\n';
@@ -120,6 +125,7 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
         if (status.IsConnectionCounting())
             status.StopCounting();
     }
+    checks->BeginShutdown();
     data.BeginShutdown();
     return 0;
 }

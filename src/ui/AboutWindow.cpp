@@ -4,7 +4,9 @@
 #include "common/SystemInfo.h"
 #include "widgets/FishIcons.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +16,11 @@ namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-TfmAbout::TfmAbout(const QString& supportAddress, QWidget* parent) : QDialog(parent)
+TfmAbout::TfmAbout(const QString& supportAddress, QWidget* parent) : TfmAbout(supportAddress, {}, {}, parent) {}
+
+TfmAbout::TfmAbout(const QString& supportAddress, const QString& announcement, std::function<void()> checkNow,
+                   QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(u"fmAbout"_s);
     setWindowTitle(u"Informazioni su Vestrel"_s);
@@ -38,9 +44,18 @@ TfmAbout::TfmAbout(const QString& supportAddress, QWidget* parent) : QDialog(par
                   OSDescription());
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_announcement = new QLabel(this);
+    m_announcement->setObjectName(u"Announcement"_s);
+    m_announcement->setTextFormat(Qt::PlainText);
+    m_announcement->setWordWrap(true);
+    m_announcement->setFrameShape(QFrame::StyledPanel);
+    m_announcement->setMargin(6);
+    SetAnnouncement(announcement);
+
     auto* column = new QVBoxLayout;
     column->addWidget(title);
     column->addWidget(text);
+    column->addWidget(m_announcement);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addSpacing(12);
@@ -48,12 +63,32 @@ TfmAbout::TfmAbout(const QString& supportAddress, QWidget* parent) : QDialog(par
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(u"&OK"_s, QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
+    m_checkNow = new QAction(u"Controlla la presenza di nuove versioni adesso"_s, this);
+    m_checkNow->setObjectName(u"MenuCheckVersion"_s);
+    m_checkNow->setEnabled(bool(checkNow));
+    connect(m_checkNow, &QAction::triggered, this, [checkNow = std::move(checkNow)] {
+        if (checkNow)
+            checkNow();
+    });
+    addAction(m_checkNow);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    QPushButton* menuButton = buttons->addButton(u"&Menu"_s, QDialogButtonBox::ActionRole);
+    auto* menu = new QMenu(menuButton);
+    menu->addAction(m_checkNow);
+    menuButton->setMenu(menu);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    setFixedSize(sizeHint());
+    setFixedWidth(sizeHint().width());
+}
+
+void TfmAbout::SetAnnouncement(const QString& text)
+{
+    m_announcement->setText(text);
+    m_announcement->setVisible(!text.trimmed().isEmpty());
+    adjustSize();
 }
 
 } // namespace vestrel
