@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QSplitter>
@@ -157,6 +159,24 @@ TEST_F(SettingsWindowTest, ApplicationsAddedToTheNodesListAndDeletedOnYes)
     window->DeleteApplication();
     ASSERT_EQ(ras->Applications().Count(), 1);
     EXPECT_EQ(ras->Applications()[0]->Nome(), u"due"_s);
+    EXPECT_EQ(window->ApplicationModel()->rowCount(), 1);
+}
+
+TEST_F(SettingsWindowTest, FilesDroppedOnTheApplicationList)
+{
+    const QString a = dir.filePath(u"uno.sh"_s);
+    WriteFile(a, "#!/bin/sh\n");
+    window->SelectNode(NodeKind::System);
+    auto* view = window->findChild<QAbstractItemView*>(u"lvApplicazioni"_s);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl(u"https://example.org/x"_s)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    ASSERT_EQ(profile()->Applications().Count(), 1);
+    EXPECT_EQ(profile()->Applications()[0]->Path(), a);
     EXPECT_EQ(window->ApplicationModel()->rowCount(), 1);
 }
 
