@@ -4,6 +4,7 @@
 #include "Program.h"
 
 #include "common/Dialogs.h"
+#include "config/ProfileItem.h"
 #include "log/ui/StatisticsWindow.h"
 #include "messenger/Messenger.h"
 #include "nettime/ConnectionChecks.h"
@@ -24,6 +25,7 @@
 #include "settings/SettingsSystemInfo.h"
 #include "settings/ui/SettingsWindow.h"
 #include "skins/DataSkins.h"
+#include "skins/ui/SkinDesignerWindow.h"
 #include "tariff/Agenda.h"
 #include "tariff/ui/TaxWindows.h"
 #include "ui/AboutWindow.h"
@@ -82,6 +84,10 @@ ProgramWindows::~ProgramWindows()
     if (m_popup) {
         m_popup->close();
         delete m_popup.data();
+    }
+    if (m_skinDesigner) {
+        m_skinDesigner->close();
+        delete m_skinDesigner.data();
     }
     Sounds::setInstance(nullptr);
 }
@@ -194,6 +200,21 @@ void ProgramWindows::openSettings()
     OpenSettingsWindow(m_settings, context);
 }
 
+void ProgramWindows::openSkinDesigner()
+{
+    ShowForm<TfmSkinDesigner>(m_skinDesigner, true, [this] {
+        SkinDesignerHooks hooks;
+        hooks.profileSkin = [this] {
+            const TProfileItem* profile = m_program.Data().Status().Profile();
+            return profile ? profile->SkinName() : QString();
+        };
+        hooks.applyAsProfileSkin = [this](const QString& name) { m_program.MainWindow().ReapplySkin(name); };
+        auto* window = new TfmSkinDesigner(m_program.Skins(), hooks);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
+
 void ProgramWindows::followCounting()
 {
     const bool counting = m_program.Data().Status().IsConnectionCounting();
@@ -254,6 +275,7 @@ MainWindowCommands ProgramWindows::Commands()
     c.sms = [this] { openSms(); };
     c.popup = [this] { openPopup(); };
     c.settings = [this] { openSettings(); };
+    c.skinDesigner = [this] { openSkinDesigner(); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

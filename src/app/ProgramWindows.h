@@ -15,6 +15,7 @@ class SoundPlayer;
 class TfmAbout;
 class TfmPopup;
 class TfmImpostazioni;
+class TfmSkinDesigner;
 class TfmSms;
 class TfmStatistiche;
 struct TaxPropertiesContext;
@@ -39,6 +40,7 @@ private:
     void openAbout();
     void openPopup();
     void openSettings();
+    void openSkinDesigner();
     // The queue prompt of "TimerSms", and its running only while a connection is counted.
     void onTimerSms();
     void followCounting();
@@ -52,6 +54,7 @@ private:
     QPointer<TfmSms> m_sms;
     QPointer<TfmPopup> m_popup;
     QPointer<TfmImpostazioni> m_settings;
+    QPointer<TfmSkinDesigner> m_skinDesigner;
     QTimer m_timerSms;
     QTimer m_countingWatch;
     bool m_wasCounting = false;

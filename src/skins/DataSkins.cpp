@@ -184,11 +184,15 @@ void TDataSkins::ApplySkin(const QString& name) {
 }
 
 void TDataSkins::ReapplySkin(const QString& name) {
-    if (m_current && SameSkinName(m_current->Nome(), name)) {
-        m_current->SkinFileEx().Release();
-        m_current = nullptr;
-    }
+    if (m_current && SameSkinName(m_current->Nome(), name))
+        ForgetCurrentSkin();
     ApplySkin(name);
+}
+
+void TDataSkins::ForgetCurrentSkin() {
+    if (m_current)
+        m_current->SkinFileEx().Release();
+    m_current = nullptr;
 }
 
 void TDataSkins::shapeWindow(TSkinFileEx& file) {
@@ -232,7 +236,11 @@ void TDataSkins::shapeWindow(TSkinFileEx& file) {
 }
 
 void TDataSkins::placeControls(const TSkinComponent& component) {
-    for (QWidget* control : SkinnedControls()) {
+    PlaceSkinControls(component, SkinnedControls());
+}
+
+void PlaceSkinControls(const TSkinComponent& component, const QList<QWidget*>& controls) {
+    for (QWidget* control : controls) {
         const TControlItem* item = component.Controls().Find(control->objectName());
         if (!item)
             continue;

@@ -54,6 +54,8 @@ public:
     void ApplySkin(const QString& name);
     // Applies the skin even when it is the current one (after it was changed).
     void ReapplySkin(const QString& name);
+    // No skin is current any more, so the next ApplySkin applies afresh.
+    void ForgetCurrentSkin();
     // Records place, font and button image of every named control of the window into the skin.
     void CaptureControls(TSkinItemEx* item);
     // The same from other widgets standing for the window's controls (the designer's copies).
@@ -94,5 +96,9 @@ private:
     TSkinItems m_skins{this};
     TSkinItemsEx m_skinsEx{this};
 };
+
+// Gives each control recorded in the skin its font, colour, button image and place (labels
+// right-aligned); the others are left alone.
+void PlaceSkinControls(const TSkinComponent& component, const QList<QWidget*>& controls);
 
 } // namespace vestrel

@@ -56,6 +56,7 @@ struct MainWindowCommands {
     std::function<void()> popupDailyStep;
     // "&Impostazioni...".
     std::function<void()> settings;
+    std::function<void()> skinDesigner;
     std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;
@@ -102,6 +103,8 @@ public:
     // A skin chosen by the user (the skin menu, a tariff's properties): it becomes the profile's
     // and is worn at once.
     void ChangeSkin(const QString& name);
+    // The same for a skin that was changed: applied afresh even when worn.
+    void ReapplySkin(const QString& name);
 
     MainMenu& Menu() const { return *m_menu; }
     TNotifyIcon& Tray() const { return *m_tray; }

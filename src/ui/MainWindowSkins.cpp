@@ -11,7 +11,12 @@
 #include "skins/DataSkins.h"
 #include "skins/MainWindowSkin.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace vestrel {
+
+using namespace Qt::Literals::StringLiterals;
 
 void TfmMain::WireSkins()
 {
@@ -58,6 +63,14 @@ void TfmMain::BuildSkinsMenu()
     const TSkinItemEx* current = m_skins->CurrentSkin();
     FillSkinMenu(m_menu->Skins(), *m_skins, current ? current->Nome() : QString(),
                  [this](const QString& name) { ChangeSkin(name); });
+    m_menu->Skins()->addSeparator();
+    QAction* designer = m_menu->Skins()->addAction(u"&Modifica le skin..."_s);
+    designer->setObjectName(u"MenuSkinDesigner"_s);
+    designer->setEnabled(bool(m_commands.skinDesigner));
+    QObject::connect(designer, &QAction::triggered, this, [this] {
+        if (m_commands.skinDesigner)
+            m_commands.skinDesigner();
+    });
 }
 
 void TfmMain::ChangeSkin(const QString& name)
@@ -68,6 +81,13 @@ void TfmMain::ChangeSkin(const QString& name)
     // A skin chosen by hand becomes the profile's, worn until a tariff names its own.
     profile->SetSkinName(name);
     ApplyShownSkin(*m_skins, nullptr, *profile, skinHooks());
+}
+
+void TfmMain::ReapplySkin(const QString& name)
+{
+    if (m_skins && m_skins->CurrentSkin() && SameSkinName(m_skins->CurrentSkin()->Nome(), name))
+        m_skins->ForgetCurrentSkin();
+    ChangeSkin(name);
 }
 
 void TfmMain::rememberSkinPosition()

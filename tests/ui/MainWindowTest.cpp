@@ -1,5 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "skins/DataSkins.h"
+
+#include <QMenu>
+
 #include <QAction>
 #include <QAbstractButton>
 #include <QLabel>
@@ -292,6 +296,25 @@ TEST_F(MainWindow, RunButtonWithoutManualApplicationsSaysSo)
     connected->SetRunKind(rkConnected);
     window->Button(u"SpeedButtonRun"_s)->click();
     EXPECT_EQ(noticesWith(NoManualApplicationsNotice()), 1);
+}
+
+TEST_F(MainWindow, SkinMenuEndsWithTheDesigner)
+{
+    TDataSkins skins(window.get());
+    window->SetSkins(&skins);
+    int opened = 0;
+    MainWindowCommands commands;
+    commands.skinDesigner = [&] { ++opened; };
+    window->SetCommands(commands);
+    window->BuildSkinsMenu();
+    QAction* designer = window->Menu().Skins()->findChild<QAction*>(u"MenuSkinDesigner"_s);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(window->Menu().Skins()->actions().last(), designer);
+    EXPECT_EQ(designer->text(), u"&Modifica le skin..."_s);
+    ASSERT_TRUE(designer->isEnabled());
+    designer->trigger();
+    EXPECT_EQ(opened, 1);
+    window->SetSkins(nullptr);
 }
 
 } // namespace
