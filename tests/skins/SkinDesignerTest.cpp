@@ -258,6 +258,12 @@ TEST_F(DesignerTest, WindowDragsACopyAsksBeforeSwitchingAndSavesIntoTheSkin) {
     dialogs.setNextAnswer(DialogAnswer::Cancel);
     EXPECT_FALSE(designer.SelectSkin(u"Skin old style"_s));
     EXPECT_EQ(designer.List()->currentItem()->text(0), u"Verde"_s);
+    // Switching the transparency on and off leaves the unsaved drag where it is.
+    designer.ToggleTransparent();
+    designer.ToggleTransparent();
+    EXPECT_EQ(designer.Preview()->Copy(u"lbSpesa"_s), spesa);
+    EXPECT_EQ(spesa->pos(), from + QPoint(10, 5));
+    EXPECT_TRUE(designer.Designer().Dirty());
 
     auto* button = qobject_cast<QToolButton*>(designer.Preview()->Copy(u"SpeedButton1"_s));
     ASSERT_NE(button, nullptr);

@@ -160,12 +160,21 @@ void TfmSkinDesigner::RefreshList(const QString& select)
     }
     if (!chosen)
         chosen = m_list->topLevelItem(0);
+    TSkinItemEx* skin = chosen ? m_designer.Skins().FindSkin(chosen->text(0)) : nullptr;
+    if (skin != m_designer.Edited() && m_designer.Edited() && !m_designer.ConfirmLeave(m_preview->Copies())) {
+        // The unsaved changes stay, and so does their skin.
+        skin = m_designer.Edited();
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+            if (m_list->topLevelItem(i)->text(0) == skin->Nome())
+                chosen = m_list->topLevelItem(i);
+    }
     m_list->setCurrentItem(chosen);
     m_filling = false;
-    TSkinItemEx* skin = chosen ? m_designer.Skins().FindSkin(chosen->text(0)) : nullptr;
     if (skin != m_designer.Edited() || !skin) {
         m_designer.Edit(skin);
         showEdited();
+    } else {
+        showBackground();
     }
     updateCommands();
 }
@@ -204,6 +213,17 @@ void TfmSkinDesigner::onSelectionChanged()
 void TfmSkinDesigner::showEdited()
 {
     m_preview->Show(m_designer, m_designer.Skins().SkinnedControls());
+    showStatus();
+}
+
+void TfmSkinDesigner::showBackground()
+{
+    m_preview->ShowBackground(m_designer);
+    showStatus();
+}
+
+void TfmSkinDesigner::showStatus()
+{
     const TSkinItemEx* skin = m_designer.Edited();
     if (!skin) {
         m_status->clear();
@@ -232,7 +252,7 @@ void TfmSkinDesigner::updateCommands()
 void TfmSkinDesigner::SaveSkin()
 {
     m_designer.Save(m_preview->Copies());
-    showEdited();
+    showStatus();
 }
 
 void TfmSkinDesigner::NewBitmapSkin()
@@ -255,10 +275,8 @@ void TfmSkinDesigner::ModifySkin()
     if (!skin)
         return;
     TfmSkinData dialog(m_designer, skin->SkinFileEx().Kind() == skForm, skin, this);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (dialog.exec() == QDialog::Accepted)
         RefreshList(skin->Nome());
-        showEdited();
-    }
 }
 
 void TfmSkinDesigner::DeleteSkin()
@@ -270,9 +288,7 @@ void TfmSkinDesigner::DeleteSkin()
 void TfmSkinDesigner::ToggleTransparent()
 {
     m_designer.ToggleTransparent(m_designer.Edited());
-    const QString name = selectedName();
-    RefreshList(name);
-    showEdited();
+    RefreshList(selectedName());
 }
 
 void TfmSkinDesigner::Import()

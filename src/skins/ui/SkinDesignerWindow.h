@@ -49,6 +49,8 @@ protected:
 private:
     void onSelectionChanged();
     void showEdited();
+    void showBackground();
+    void showStatus();
     void updateCommands();
     QString selectedName() const;
 

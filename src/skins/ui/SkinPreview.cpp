@@ -61,6 +61,23 @@ void TSkinPreview::clear()
 void TSkinPreview::Show(TSkinDesigner& designer, const QList<QWidget*>& controls)
 {
     clear();
+    ShowBackground(designer);
+    const TSkinComponent* component = designer.EditedComponent();
+    if (!component)
+        return;
+    QList<QWidget*> copies;
+    for (QWidget* original : controls)
+        if (QWidget* copy = MakeCopy(original, this)) {
+            copy->installEventFilter(this);
+            copy->show();
+            copies << copy;
+            m_copies << copy;
+        }
+    PlaceSkinControls(*component, copies);
+}
+
+void TSkinPreview::ShowBackground(TSkinDesigner& designer)
+{
     m_picture = QImage();
     m_outline = QRegion();
     m_color = QColor();
@@ -80,15 +97,6 @@ void TSkinPreview::Show(TSkinDesigner& designer, const QList<QWidget*>& controls
         m_color = ToQColor(file.ColorForm());
     }
     setFixedSize(designer.PreviewSize().expandedTo(QSize(1, 1)));
-    QList<QWidget*> copies;
-    for (QWidget* original : controls)
-        if (QWidget* copy = MakeCopy(original, this)) {
-            copy->installEventFilter(this);
-            copy->show();
-            copies << copy;
-            m_copies << copy;
-        }
-    PlaceSkinControls(*component, copies);
     update();
 }
 

@@ -27,6 +27,8 @@ public:
     // Builds the copies of `controls` (the main window's labels and buttons) and places them as
     // the designer's edited skin records them.
     void Show(TSkinDesigner& designer, const QList<QWidget*>& controls);
+    // The picture, outline, colour and size again, the copies left where they are.
+    void ShowBackground(TSkinDesigner& designer);
     QList<QWidget*> Copies() const;
     QWidget* Copy(const QString& name) const;
 
