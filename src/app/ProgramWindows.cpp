@@ -147,7 +147,7 @@ void ProgramWindows::openPopup()
     if (!m_program.Messenger().Available())
         return;
     ShowForm<TfmPopup>(m_popup, true, [this] {
-        auto* window = new TfmPopup(m_program.Messenger());
+        auto* window = new TfmPopup(m_program.Messenger(), [this] { return m_program.Data().Status().Profile(); });
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });

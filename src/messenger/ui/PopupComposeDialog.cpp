@@ -7,15 +7,19 @@
 #include "common/VestrelError.h"
 #include "messenger/Messenger.h"
 #include "messenger/MessengerRules.h"
+#include "config/ProfileItem.h"
 #include "skins/SkinConvert.h"
+#include "widgets/TypingSounds.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vestrel {
@@ -44,6 +48,16 @@ TfmPopupCompose::TfmPopupCompose(TMessenger& messenger, TMsgItem* editing, QWidg
     m_dest->setCurrentIndex(-1);
     m_text = new QPlainTextEdit(this);
     m_text->setFont(ToQFont(messenger.TextFont()));
+    m_text->installEventFilter(this);
+    m_sound = new QToolButton(this);
+    m_sound->setText(u"♪"_s);
+    m_sound->setCheckable(true);
+    m_sound->setToolTip(u"Abilita\\disabilita i suoni"_s);
+    m_sound->setEnabled(false);
+    connect(m_sound, &QToolButton::toggled, this, [this](bool on) {
+        if (TProfileItem* p = profile())
+            p->SetSoundTypeOn(on);
+    });
     if (editing) {
         m_dest->setCurrentText(editing->Dest());
         m_text->setPlainText(editing->Msg());
@@ -59,8 +73,11 @@ TfmPopupCompose::TfmPopupCompose(TMessenger& messenger, TMsgItem* editing, QWidg
     connect(schedule, &QPushButton::clicked, this, [this] { Schedule(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    auto* destRow = new QHBoxLayout;
+    destRow->addWidget(m_dest, 1);
+    destRow->addWidget(m_sound);
     auto* form = new QFormLayout;
-    form->addRow(u"Destinatario"_s, m_dest);
+    form->addRow(u"Destinatario"_s, destRow);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_sendNow);
@@ -71,6 +88,24 @@ TfmPopupCompose::TfmPopupCompose(TMessenger& messenger, TMsgItem* editing, QWidg
     layout->addWidget(m_text);
     layout->addLayout(buttons);
     resize(420, 300);
+}
+
+void TfmPopupCompose::SetProfile(std::function<TProfileItem*()> profileOf)
+{
+    m_profile = std::move(profileOf);
+    const TProfileItem* p = profile();
+    m_sound->setEnabled(p != nullptr);
+    m_sound->setChecked(p && p->SoundTypeOn());
+}
+
+bool TfmPopupCompose::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        const TProfileItem* p = profile();
+        if (p && p->SoundTypeOn())
+            PlayTypingSound(*static_cast<QKeyEvent*>(event), false);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TfmPopupCompose::toGroup() const

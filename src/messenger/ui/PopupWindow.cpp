@@ -61,7 +61,8 @@ TMsgStato stateOfNode(int kind)
 
 } // namespace
 
-TfmPopup::TfmPopup(TMessenger& messenger, QWidget* parent) : QMainWindow(parent), m_messenger(messenger)
+TfmPopup::TfmPopup(TMessenger& messenger, std::function<TProfileItem*()> profile, QWidget* parent)
+    : QMainWindow(parent), m_messenger(messenger), m_profile(std::move(profile))
 {
     setObjectName(u"fmPopup"_s);
     setWindowTitle(u"Invio messaggi PopUp"_s);
@@ -325,6 +326,7 @@ void TfmPopup::ShowSendResult(TMsgItem* message, bool delivered)
 void TfmPopup::NewMessage()
 {
     TfmPopupCompose compose(m_messenger, nullptr, this);
+    compose.SetProfile(m_profile);
     const QTreeWidgetItem* node = m_tree->currentItem();
     if (kindOf(node) == pnUser || kindOf(node) == pnGroup || kindOf(node) == pnMember)
         compose.Recipient()->setCurrentText(node->text(0));
@@ -406,6 +408,7 @@ void TfmPopup::ModifyMessage()
     if (!message || message->Stato() == msSending)
         return;
     TfmPopupCompose compose(m_messenger, message, this);
+    compose.SetProfile(m_profile);
     compose.exec();
     Refresh();
 }

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -14,6 +16,7 @@ namespace vestrel {
 class TGroupItem;
 class TMessenger;
 class TMsgItem;
+class TProfileItem;
 class TUserItem;
 
 // Kinds of the nodes of the address book tree.
@@ -24,7 +27,8 @@ enum PopupNodeKind { pnUsers = 1, pnUser, pnGroups, pnGroup, pnMember, pnToSend,
 // the deliveries under way and the last result in the status bar.
 class TfmPopup : public QMainWindow {
 public:
-    explicit TfmPopup(TMessenger& messenger, QWidget* parent = nullptr);
+    // `profile`: the current profile, for the compose dialog's typing sounds.
+    explicit TfmPopup(TMessenger& messenger, std::function<TProfileItem*()> profile = {}, QWidget* parent = nullptr);
     ~TfmPopup() override;
 
     void Refresh();
@@ -57,6 +61,7 @@ private:
     QString stateSignature() const;
 
     TMessenger& m_messenger;
+    std::function<TProfileItem*()> m_profile;
     QTreeWidget* m_tree;
     QTreeWidget* m_list;
     QPlainTextEdit* m_memo;

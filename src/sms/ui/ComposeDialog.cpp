@@ -4,6 +4,7 @@
 
 #include "common/Dialogs.h"
 #include "common/Sounds.h"
+#include "widgets/TypingSounds.h"
 #include "config/ProfileItem.h"
 #include "sms/Internet.h"
 #include "sms/SmsStores.h"
@@ -32,26 +33,6 @@ const QString NoGatewayHelp = u"78"_s;
 TSmsNumbersItem* contactOf(const QTreeWidgetItem* item)
 {
     return reinterpret_cast<TSmsNumbersItem*>(item->data(0, PointerRole).value<quintptr>());
-}
-
-// Keys that type nothing: no typing sound for them.
-bool IsSilentKey(int key)
-{
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return true;
-    switch (key) {
-    case Qt::Key_Backspace: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Shift: case Qt::Key_Control:
-    case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Pause: case Qt::Key_CapsLock: case Qt::Key_Escape:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Left:
-    case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down: case Qt::Key_Select: case Qt::Key_Print:
-    case Qt::Key_Execute: case Qt::Key_Insert: case Qt::Key_Help: case Qt::Key_Meta: case Qt::Key_Super_L:
-    case Qt::Key_Super_R: case Qt::Key_Menu: case Qt::Key_NumLock: case Qt::Key_ScrollLock:
-    case Qt::Key_Mode_switch: case Qt::Key_Kanji: case Qt::Key_Muhenkan: case Qt::Key_Henkan:
-    case Qt::Key_Hangul: case Qt::Key_Hangul_Hanja:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -247,21 +228,8 @@ bool TfmComponi::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_text && event->type() == QEvent::KeyPress) {
         TProfileItem* profile = m_ctx.Profile ? m_ctx.Profile() : nullptr;
-        if (profile && profile->SoundTypeOn()) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const int k = key->key();
-            const bool keypad = key->modifiers().testFlag(Qt::KeypadModifier);
-            if (m_text->toPlainText().size() >= m_maxLength) {
-                if (k != Qt::Key_Backspace)
-                    PlayEvent(u"MsgBell"_s);
-            } else if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-                PlayEvent(u"MsgBack"_s);
-            } else if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                PlayEvent(u"MsgBell"_s);
-            } else if (!IsSilentKey(k) && !keypad) {
-                PlayEvent(u"MsgType"_s);
-            }
-        }
+        if (profile && profile->SoundTypeOn())
+            PlayTypingSound(*static_cast<QKeyEvent*>(event), m_text->toPlainText().size() >= m_maxLength);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -8,7 +8,9 @@
 #include "messenger/ui/PopupGroupDialog.h"
 #include "messenger/ui/PopupWindow.h"
 #include "support/FakeClock.h"
+#include "config/ProfileItem.h"
 #include "support/QStringPrinter.h"
+#include "support/RecordingSounds.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -19,7 +21,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -126,6 +130,24 @@ TEST_F(PopupWindowsTest, TheComposeDialogChecksThenSendsNowOrSchedules)
     TfmPopupCompose editing(messenger, messenger.MessagesIn(msTemplate)[0]);
     EXPECT_FALSE(editing.SendNowButton()->isEnabled());
     EXPECT_EQ(editing.Recipient()->currentText(), u"anna"_s);
+}
+
+TEST_F(PopupWindowsTest, TheSoundButtonTurnsTheProfilesTypingSoundsOnAndOff)
+{
+    RecordingSounds sounds;
+    TProfileItem profile;
+    TfmPopupCompose compose(messenger);
+    compose.SetProfile([&profile] { return &profile; });
+    compose.SoundButton()->setChecked(true);
+    EXPECT_TRUE(profile.SoundTypeOn());
+    QTest::keyClick(compose.Text(), Qt::Key_A);
+    QTest::keyClick(compose.Text(), Qt::Key_Backspace);
+    QTest::keyClick(compose.Text(), Qt::Key_Return);
+    EXPECT_EQ(sounds.played, (QStringList{u"MsgType"_s, u"MsgBack"_s, u"MsgBell"_s}));
+    compose.SoundButton()->setChecked(false);
+    QTest::keyClick(compose.Text(), Qt::Key_B);
+    EXPECT_EQ(sounds.played.size(), 3);
+    EXPECT_FALSE(profile.SoundTypeOn());
 }
 
 TEST_F(PopupWindowsTest, TheWindowFollowsDeliveriesAndKeepsMessagesBeingSent)
