@@ -93,8 +93,10 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
     }
 
     ConnectionReactions reactions(data, taxations);
-    // The time and version checks of every counted connection, as in the windowed program.
-    checks = std::make_unique<TConnectionChecks>(settings, data);
+    // The time and version checks of every counted connection, as in the windowed program; a
+    // replayed connection is no connection, and must never set the machine's clock.
+    if (!simulation)
+        checks = std::make_unique<TConnectionChecks>(settings, data);
     const auto react = status.OnConnectionLogged;
     status.OnConnectionLogged = [&io, react](TStatus* s, const TConnectionData& c) {
         io.out << line(c) << '\n';
@@ -125,7 +127,8 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
         if (status.IsConnectionCounting())
             status.StopCounting();
     }
-    checks->BeginShutdown();
+    if (checks)
+        checks->BeginShutdown();
     data.BeginShutdown();
     return 0;
 }
