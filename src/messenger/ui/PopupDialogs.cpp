@@ -78,8 +78,13 @@ bool TfmPopupSchedule::EveryDay() const
 
 void TfmPopupSchedule::showMoment()
 {
-    m_label->setText(m_everyDay->isChecked() ? u"Ogni giorno alle "_s + FormatDateTime(u"h:nn:ss"_s, TimeOf(Moment()))
-                                             : FormatDateTime(u"d mmmm yyyy h:nn:ss"_s, Moment()));
+    // A daily message's moment is its next occurrence.
+    TDateTime moment = Moment();
+    if (m_everyDay->isChecked()) {
+        const TDateTime now = Now();
+        moment = DateOf(now) + (TimeOf(now) < TimeOf(moment) ? 0 : 1) + TimeOf(moment);
+    }
+    m_label->setText(FormatDateTime(u"d mmmm yyyy h:nn:ss"_s, moment));
 }
 
 TfmPopupUser::TfmPopupUser(TMessenger& messenger, TUserItem* user, QWidget* parent)

@@ -121,7 +121,7 @@ TEST_F(PopupWindowsTest, TheComposeDialogChecksThenSendsNowOrSchedules)
     EXPECT_EQ(shownTexts().last(), u"Impossibile inviare il messaggio... l'orario di invio è già trascorso!"_s);
     schedule.EveryDayBox()->setChecked(true);
     EXPECT_FALSE(schedule.DatePicker()->isEnabled());
-    EXPECT_EQ(schedule.MomentLabel()->text(), u"Ogni giorno alle 6:00:00"_s);
+    EXPECT_EQ(schedule.MomentLabel()->text(), u"15 marzo 2001 6:00:00"_s) << "the next 6:00";
     daily.ScheduleWith(schedule);
     ASSERT_EQ(messenger.MessagesIn(msTemplate).size(), 1);
     EXPECT_EQ(messenger.MessagesIn(msTemplate)[0]->DataInvio(), EncodeDateTime(2001, 3, 15, 6, 0, 0));
