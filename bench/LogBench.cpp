@@ -2,6 +2,7 @@
 // which rewrites the whole file.
 
 #include "log/DataUnits.h"
+#include "log/LogText.h"
 
 #include "store/StoreStream.h"
 
@@ -149,3 +150,36 @@ void BM_AddConnection(benchmark::State& state)
 BENCHMARK(BM_AddConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+namespace {
+
+// 300,000 lines of text in the order given by the argument: ascending or descending starts.
+QByteArray importText(bool descending)
+{
+    QByteArray text;
+    for (int i = 0; i < 300'000; ++i) {
+        const int n = descending ? 300'000 - i : i;
+        const int day = 1 + n % 28, month = 1 + (n / 28) % 12, year = 1990 + n / 336;
+        const int second = n % 60;
+        text += QStringLiteral("%1/%2/%3 10:00:%4\t%1/%2/%3 10:10:%4\t3\t381,00\t0,197\tCasa\r\n")
+                    .arg(day, 2, 10, QLatin1Char('0'))
+                    .arg(month, 2, 10, QLatin1Char('0'))
+                    .arg(year)
+                    .arg(second, 2, 10, QLatin1Char('0'))
+                    .toLatin1();
+    }
+    return text;
+}
+
+} // namespace
+
+// An import of lines out of start order costs what one in order costs: a sort, not a scan each.
+static void BM_ImportText(benchmark::State& state)
+{
+    const QByteArray text = importText(state.range(0) != 0);
+    for (auto _ : state) {
+        TDataUnits log;
+        benchmark::DoNotOptimize(ReadLogText(text, log).imported);
+    }
+}
+BENCHMARK(BM_ImportText)->ArgName("descending")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include "messenger/MessengerSignature.h"
 #include "monitor/DataShare.h"
 #include "platform/DesktopNotifications.h"
+#include "monitor/DataStores.h"
 #include "monitor/DialerStart.h"
 #include "monitor/Status.h"
 #include "monitor/SysResource9x.h"
@@ -50,6 +51,21 @@ using namespace Qt::Literals::StringLiterals;
 
 Program::Program() = default;
 
+TSettings& Program::Settings() const
+{
+    return m_stores->Settings();
+}
+
+TTaxations& Program::Taxations() const
+{
+    return m_stores->Taxations();
+}
+
+TDataUnits& Program::Log() const
+{
+    return m_stores->Log();
+}
+
 Program::~Program()
 {
     ExceptionReporter::setInstance(nullptr);
@@ -61,6 +77,14 @@ Program::~Program()
         m_data->BeginShutdown();
     if (m_messenger)
         m_messenger->BeginShutdown();
+    // The windows and the data module go before the stores they show.
+    m_guard.reset();
+    m_windows.reset();
+    m_skins.reset();
+    m_window.reset();
+    m_reporter.reset();
+    m_data.reset();
+    m_messenger.reset();
 }
 
 void Program::createSharedObjects()
@@ -68,17 +92,20 @@ void Program::createSharedObjects()
     m_balloons = std::make_unique<TrayBalloons>();
     m_balloons->SetDesktopNotifications(
         std::make_unique<platform::DesktopNotifications>(QDBusConnection::sessionBus()));
-    m_settings = std::make_unique<TSettings>();
-    m_taxations = std::make_unique<TTaxations>();
-    m_sms = std::make_unique<SmsStores>(m_settings.get());
-    m_log = std::make_unique<TDataUnits>();
+    m_stores = std::make_unique<TDataStores>(store::StorePolicy::Program);
+    m_sms = std::make_unique<SmsStores>(&Settings());
+    // The SMS stores take their places in the bind order, after the skins.
+    m_stores->Attach(m_sms->GateWays(), u"GateWay.dat"_s, "TAgenda");
+    m_stores->Attach(m_sms->Sms(), u"SmsMsg.dat"_s, "TAgenda");
+    m_stores->Attach(m_sms->PhoneBook(), u"PhoneBook.dat"_s, "TAgenda");
     m_messenger = std::make_unique<TMessenger>();
-    m_data = std::make_unique<TDataShare>(*m_settings, *m_taxations, *m_log);
+    m_stores->Attach(*m_messenger, u"Popup.dat"_s, "TAgenda");
+    m_data = std::make_unique<TDataShare>(*m_stores);
     SignPopupMessages(*m_messenger, [this] { return m_data->Status().Profile(); }, &m_data->Agenda());
     QObject::connect(m_messenger.get(), &TMessenger::OnSentMsg, m_messenger.get(), [] { PlayEvent(u"MsgSent"_s); });
     QObject::connect(m_messenger.get(), &TMessenger::OnSentErrorMsg, m_messenger.get(), [] { PlayEvent(u"MsgError"_s); });
     m_data->Status().SetGateWayLogins(&m_sms->GateWays());
-    m_checks = std::make_unique<TConnectionChecks>(*m_settings, *m_data);
+    m_checks = std::make_unique<TConnectionChecks>(Settings(), *m_data);
     QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(),
                      [](bool success, TSmsMsgItem* m) { AnnounceSendResult(success, *m); });
     if (!m_data->Resources().EnoughResources(10)) {
@@ -86,10 +113,11 @@ void Program::createSharedObjects()
                        u" potrebbe collassare!"_s);
         TerminateProcess();
     }
-    m_reporter = std::make_unique<ExceptionReporter>(m_data.get(), m_settings.get());
+    m_reporter = std::make_unique<ExceptionReporter>(m_data.get(), &Settings());
     ExceptionReporter::setInstance(m_reporter.get());
-    m_window = std::make_unique<TfmMain>(MainContext{*m_data, *m_settings, *m_taxations, *m_log, *m_balloons});
+    m_window = std::make_unique<TfmMain>(MainContext{*m_data, Settings(), Taxations(), Log(), *m_balloons});
     m_skins = std::make_unique<TDataSkins>(m_window.get());
+    m_stores->Attach(*m_skins, u"Skin.dat"_s, "TGateWayData");
     m_window->SetSkins(m_skins.get());
     m_windows = std::make_unique<ProgramWindows>(*this);
     MainWindowCommands commands = m_windows->Commands();
@@ -156,41 +184,25 @@ void Program::startSetup(const QStringList& arguments)
 
 void Program::bindStores()
 {
-    const QString dir = DataDirectory();
-    m_log->SetFileName(dir + u"Connections.dat"_s);
-    m_settings->SetFileName(dir + u"Settings.dat"_s);
-    m_data->Status().SetFileName(dir + u"Status.dat"_s);
-    m_taxations->SetFileName(dir + u"Taxations.dat"_s);
-    m_skins->SetFileName(dir + u"Skin.dat"_s);
-    m_sms->Bind(dir);
-    m_messenger->SetFileName(dir + u"Popup.dat"_s);
-    m_data->Agenda().SetFileName(dir + u"Calendar.dat"_s);
-    m_windows->BindStores(dir);
+    m_stores->SetDirectory(DataDirectory());
+    // Vestrel writes its data directory alone: `watch` or a writing command may hold it.
+    if (!m_stores->Lock()) {
+        ShowErrorBox(m_stores->LockedMessage());
+        TerminateProcess(1);
+    }
+    m_stores->BindAll();
 }
 
 void Program::chooseProfile(const QStringList& arguments)
 {
     QString name;
-    TStatus& status = m_data->Status();
     if (!arguments.isEmpty() && arguments[0].toLower() == u"/winstart"_s) {
         name = arguments.value(1);
-        status.SetStartedAtWinStart(true);
+        m_data->Status().SetStartedAtWinStart(true);
     } else {
         name = arguments.value(0);
     }
-    TProfileItem* profile = m_settings->FindProfile(name);
-    if (!profile && m_settings->Profiles().Count() > 0)
-        profile = m_settings->Profiles()[0];
-    status.SetProfile(profile);
-}
-
-void Program::chooseTariff()
-{
-    TStatus& status = m_data->Status();
-    TTaxItem* tax = m_taxations->FindTax(status.DefaultTax());
-    if (!tax && m_taxations->Taxs().Count() > 0)
-        tax = m_taxations->Taxs()[0];
-    status.SetTax(tax);
+    m_stores->ChooseProfile(name);
 }
 
 void Program::normalStart(const QStringList& arguments)
@@ -201,7 +213,7 @@ void Program::normalStart(const QStringList& arguments)
     m_window->ConfigureBalloons();
     m_window->ShowStoredFigures();
     try {
-        TakeOverOldTables(*m_log, DataDirectory());
+        TakeOverOldTables(Log(), m_stores->Directory());
     } catch (const VestrelError& e) {
         ShowNotice(Balloon::Notice, e.message());
     }
@@ -209,8 +221,8 @@ void Program::normalStart(const QStringList& arguments)
     m_guard->OnNotifyRun = [this](quint32 first, quint32 second) { notifyRun(first, second); };
     m_window->BuildConnectionsMenu();
     m_window->BuildSkinsMenu();
-    chooseTariff();
-    StartTapiMonitor(m_data->Tapi(), *m_settings, false);
+    m_stores->ChooseTariff();
+    StartTapiMonitor(m_data->Tapi(), Settings(), false);
     m_window->show();
     // The first activation starts the timers and monitors, once the window is on screen.
     QMetaObject::invokeMethod(m_window.get(), [this] { m_window->FirstActivation(); }, Qt::QueuedConnection);

@@ -12,6 +12,7 @@ namespace vestrel {
 class ExceptionReporter;
 class TDataShare;
 class TDataSkins;
+class TDataStores;
 class TDataUnits;
 class TOnlyOne;
 class TSettings;
@@ -44,9 +45,10 @@ public:
 
     TfmMain& MainWindow() const { return *m_window; }
     TDataShare& Data() const { return *m_data; }
-    TSettings& Settings() const { return *m_settings; }
-    TTaxations& Taxations() const { return *m_taxations; }
-    TDataUnits& Log() const { return *m_log; }
+    TDataStores& Stores() const { return *m_stores; }
+    TSettings& Settings() const;
+    TTaxations& Taxations() const;
+    TDataUnits& Log() const;
     TDataSkins& Skins() const { return *m_skins; }
     SmsStores& Sms() const { return *m_sms; }
     TMessenger& Messenger() const { return *m_messenger; }
@@ -59,13 +61,10 @@ private:
     void startSetup(const QStringList& arguments);
     void bindStores();
     void chooseProfile(const QStringList& arguments);
-    void chooseTariff();
     void notifyRun(quint32 first, quint32 second);
 
     std::unique_ptr<TrayBalloons> m_balloons;
-    std::unique_ptr<TSettings> m_settings;
-    std::unique_ptr<TTaxations> m_taxations;
-    std::unique_ptr<TDataUnits> m_log;
+    std::unique_ptr<TDataStores> m_stores;
     std::unique_ptr<SmsStores> m_sms;
     std::unique_ptr<TMessenger> m_messenger;
     // Goes after the data module, whose counting watch calls it.

@@ -285,11 +285,6 @@ MainWindowCommands ProgramWindows::Commands()
     return c;
 }
 
-void ProgramWindows::BindStores(const QString& directory)
-{
-    m_program.Data().WaveSounds().SetFileName(directory + u"Waves.dat"_s);
-}
-
 bool ProgramWindows::BringDialWindowToFront()
 {
     if (!m_dialWindows->IsDialWindowVisible())

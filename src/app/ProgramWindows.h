@@ -28,8 +28,6 @@ public:
     ~ProgramWindows();
 
     MainWindowCommands Commands();
-    // The stores of these windows, in the program's bind order after the calendar.
-    void BindStores(const QString& directory);
     // A second copy was started: the dial window, if open, comes forward (true).
     bool BringDialWindowToFront();
 

@@ -1,11 +1,17 @@
 #include "ConsoleServices.h"
 
+#include <cctype>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
 namespace vestrel::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-ConsoleDialogs::ConsoleDialogs(CliIO& io, bool answerYes)
-    : m_io(io), m_yes(answerYes), m_previous(&Dialogs::instance())
+ConsoleDialogs::ConsoleDialogs(CliIO& io, ConsoleAnswer answer)
+    : m_io(io), m_answer(answer), m_previous(&Dialogs::instance())
 {
     Dialogs::setInstance(this);
 }
@@ -24,10 +30,21 @@ DialogAnswer ConsoleDialogs::show(DialogKind kind, const QString& text)
         stream.flush();
         return DialogAnswer::Ok;
     }
-    const DialogAnswer answer = m_yes ? DialogAnswer::Yes
-                                : kind == DialogKind::YesNo ? DialogAnswer::No
-                                                            : DialogAnswer::Cancel;
-    stream << (answer == DialogAnswer::Yes ? "-> Sì\n" : answer == DialogAnswer::No ? "-> No\n" : "-> Annulla\n");
+    DialogAnswer answer = m_answer == ConsoleAnswer::Yes ? DialogAnswer::Yes
+                          : m_answer == ConsoleAnswer::No && kind == DialogKind::YesNo ? DialogAnswer::No
+                                                                                        : DialogAnswer::Cancel;
+    if (m_answer == ConsoleAnswer::Unanswered && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+        stream << (kind == DialogKind::YesNo ? "[s/n] " : "[s/n/a] ");
+        stream.flush();
+        std::string line;
+        std::getline(std::cin, line);
+        const char c = line.empty() ? '\0' : char(std::tolower(static_cast<unsigned char>(line[0])));
+        answer = c == 's' || c == 'y' ? DialogAnswer::Yes : c == 'n' ? DialogAnswer::No : DialogAnswer::Cancel;
+    }
+    stream << (answer == DialogAnswer::Yes  ? "-> Sì\n"
+               : answer == DialogAnswer::No ? "-> No\n"
+               : kind == DialogKind::YesNo  ? "-> (senza risposta)\n"
+                                            : "-> Annulla\n");
     stream.flush();
     return answer;
 }

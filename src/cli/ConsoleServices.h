@@ -7,18 +7,22 @@
 
 namespace vestrel::cli {
 
+// The answer the command line gives to questions.
+enum class ConsoleAnswer { Unanswered, Yes, No };
+
 // Message boxes on the terminal while a command runs: information and questions on standard
-// output, errors and warnings on standard error; a question gets the answer the command line
-// chose (No, or Cancel where offered, by default).
+// output, errors and warnings on standard error. A question gets the answer the command line
+// chose (No by default); Unanswered asks on a terminal and otherwise leaves the question without
+// an answer (Cancel: the question about a connection left by a crash then stays for later).
 class ConsoleDialogs final : public Dialogs {
 public:
-    explicit ConsoleDialogs(CliIO& io, bool answerYes = false);
+    explicit ConsoleDialogs(CliIO& io, ConsoleAnswer answer = ConsoleAnswer::No);
     ~ConsoleDialogs() override;
     DialogAnswer show(DialogKind kind, const QString& text) override;
 
 private:
     CliIO& m_io;
-    bool m_yes;
+    ConsoleAnswer m_answer;
     Dialogs* m_previous;
 };
 

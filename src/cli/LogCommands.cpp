@@ -1,20 +1,24 @@
 #include "LogCommands.h"
 
 #include "CliCommands.h"
-#include "ConsoleServices.h"
+#include "CliFormats.h"
 #include "DateArguments.h"
 #include "LogRecordCommands.h"
 
 #include "common/DateFormat.h"
+#include "common/Formats.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
 #include "common/ProcessValues.h"
 #include "common/VestrelError.h"
 #include "log/DataUnits.h"
+#include "monitor/DataStores.h"
 
 #include <QDate>
 #include <QMap>
 #include <QRegularExpression>
+
+#include <limits>
 
 namespace vestrel::cli {
 
@@ -22,32 +26,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The log as the program binds it: "Connections.dat" in the data directory, created if missing.
-class BoundLog {
-public:
-    BoundLog() { log.SetFileName(DataDirectory() + u"Connections.dat"_s); }
-    TDataUnits log;
-};
-
-int exportLog(const QStringList& args, CliIO& io)
+int exportLog(CommandContext& ctx)
 {
-    if (args.size() != 1)
-        return 2;
-    ConsoleDialogs dialogs(io);
-    BoundLog bound;
-    return bound.log.ExportText(args[0]) ? 0 : 1;
+    return ctx.Stores().Bound<TDataUnits>().ExportText(ctx.Argument(0)) ? 0 : 1;
 }
 
-int importLog(const QStringList& args, CliIO& io)
+int importLog(CommandContext& ctx)
 {
-    if (args.size() != 1)
-        return 2;
-    ConsoleDialogs dialogs(io);
-    BoundLog bound;
-    return bound.log.ImportText(args[0]) ? 0 : 1;
+    // Every rejected line is named on the terminal.
+    return ctx.Stores().Bound<TDataUnits>().ImportText(ctx.Argument(0), std::numeric_limits<int>::max()) ? 0 : 1;
 }
 
-int stats(const QStringList& args, CliIO& io)
+int stats(CommandContext& ctx)
 {
     using Query = void (TDataUnits::*)(TDataUnitsItems&, TDateTime, TDateTime) const;
     const QMap<QString, Query> queries = {
@@ -56,17 +46,11 @@ int stats(const QStringList& args, CliIO& io)
         {u"year"_s, &TDataUnits::SumByYear},
         {u"connection"_s, &TDataUnits::SumByConnection},
     };
-    QMap<QString, QString> options;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        const QString& name = args[i];
-        if (i + 1 >= args.size() || options.contains(name)
-            || (name != u"--by"_s && name != u"--from"_s && name != u"--to"_s))
-            return 2;
-        options.insert(name, args[i + 1]);
-    }
-    const QString by = options.value(u"--by"_s), from = options.value(u"--from"_s), to = options.value(u"--to"_s);
+    if (ctx.IsSet(u"json"_s))
+        return StatsJsonCommand(ctx);
+    const QString by = ctx.Value(u"by"_s), from = ctx.Value(u"from"_s), to = ctx.Value(u"to"_s);
     if (!queries.contains(by))
-        return 2;
+        throw UsageError{u"Raggruppamento sconosciuto: "_s + by + u" (day, month, year o connection)"_s};
 
     // A lower bound of 0 means every record; any bound given makes it a range.
     TDateTime lower = 0, upper = 0;
@@ -77,33 +61,19 @@ int stats(const QStringList& args, CliIO& io)
             lower = -OneMillisecond / 2; // 30/12/1899 0:00 as a bound, not as "every record"
     }
 
-    ConsoleDialogs dialogs(io);
-    BoundLog bound;
+    const TDataUnits& log = ctx.Stores().Bound<TDataUnits>();
     TDataUnitsItems groups;
-    (bound.log.*queries.value(by))(groups, upper, lower);
+    (log.*queries.value(by))(groups, upper, lower);
+    // Each row is named by its period, or by its connection.
+    const QString period = by == u"day"_s ? u"yyyy-mm-dd"_s : by == u"month"_s ? u"yyyy-mm"_s : u"yyyy"_s;
     for (int i = 0; i < groups.Count(); ++i) {
         const TDataUnitsItem& g = *groups[i];
-        io.out << FormatDateTime(u"yyyy-mm-dd hh:nn:ss"_s, g.I()) << '\t' << SecondsOf(g.Duration()) << '\t'
-               << g.S() << '\t' << QString::number(g.L(), 'f', 2) << '\t' << g.N() << '\n';
+        const QString name = by == u"connection"_s ? (g.N().isEmpty() ? u"(senza nome)"_s : g.N())
+                                                   : FormatDateTime(period, g.I());
+        ctx.out() << name << "\tdurata: " << FormatDuration(g.Duration()) << "\tscatti: " << FormatCount(g.S()).trimmed()
+                  << "\tcosto: " << MoneyText(g.L()) << '\n';
     }
     return 0;
-}
-
-int logCommand(const QStringList& args, CliIO& io)
-{
-    if (args.isEmpty())
-        return 2;
-    const QString sub = args.front();
-    const QStringList rest = args.mid(1);
-    if (sub == u"export"_s)
-        return exportLog(rest, io);
-    if (sub == u"import"_s)
-        return importLog(rest, io);
-    if (sub == u"stats"_s)
-        return rest.contains(u"--json"_s) ? StatsJsonCommand(rest, io) : stats(rest, io);
-    if (sub == u"add"_s)
-        return AddRecordCommand(rest, io);
-    return 2;
 }
 
 } // namespace
@@ -111,11 +81,31 @@ int logCommand(const QStringList& args, CliIO& io)
 void RegisterLogCommands()
 {
     RegisterLogStores();
-    RegisterCommand(u"log"_s,
-                    u"log export FILE | log import FILE | "
-                    "log stats --by day|month|year|connection [--from AAAA-MM-GG] [--to AAAA-MM-GG] [--json] | "
-                    "log add --from INIZIO --to FINE (--tax \"GESTORE - NOME\" | --lire X --pulses N) [--name NOME]"_s,
-                    logCommand);
+    RegisterCommand(CommandSpec(u"log export"_s, u"esporta il registro delle connessioni in un file di testo"_s)
+                        .Arg(u"FILE"_s, u"il file di testo da scrivere"_s)
+                        .Reads()
+                        .Runs(exportLog));
+    RegisterCommand(
+        CommandSpec(u"log import"_s, u"aggiunge al registro le connessioni di un file di testo esportato"_s)
+            .Arg(u"FILE"_s, u"il file di testo da leggere"_s)
+            .Writes()
+            .Runs(importLog));
+    RegisterCommand(CommandSpec(u"log stats"_s, u"i totali del registro per giorno, mese, anno o connessione"_s)
+                        .Option({u"by"_s, u"il raggruppamento: day, month, year o connection"_s, u"GRUPPO"_s}, true)
+                        .Option({u"from"_s, u"dal giorno o dal momento"_s, u"\"AAAA-MM-GG[ hh:mm:ss]\""_s})
+                        .Option({u"to"_s, u"fino al giorno o al momento"_s, u"\"AAAA-MM-GG[ hh:mm:ss]\""_s})
+                        .Option({u"json"_s, u"un oggetto JSON per gruppo: period, count, pulses, lire, euro, seconds"_s})
+                        .Reads()
+                        .Runs(stats));
+    RegisterCommand(CommandSpec(u"log add"_s, u"aggiunge al registro una connessione scritta a mano"_s)
+                        .Option({u"from"_s, u"l'inizio"_s, u"\"AAAA-MM-GG hh:mm:ss\""_s}, true)
+                        .Option({u"to"_s, u"la fine"_s, u"\"AAAA-MM-GG hh:mm:ss\""_s}, true)
+                        .Option({u"tax"_s, u"la tariffa che ne calcola scatti e costo"_s, u"\"GESTORE - NOME\""_s})
+                        .Option({u"lire"_s, u"il costo in Lire (senza --tax)"_s, u"LIRE"_s})
+                        .Option({u"pulses"_s, u"gli scatti (senza --tax)"_s, u"SCATTI"_s})
+                        .Option({u"name"_s, u"il nome della connessione"_s, u"NOME"_s})
+                        .Writes()
+                        .Runs(AddRecordCommand));
 }
 
 } // namespace vestrel::cli

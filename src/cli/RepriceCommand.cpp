@@ -1,17 +1,14 @@
 #include "RepriceCommand.h"
 
 #include "CliCommands.h"
-#include "ConsoleServices.h"
-#include "DataFiles.h"
 #include "DateArguments.h"
 
 #include "common/Formats.h"
-#include "common/ProcessValues.h"
+#include "monitor/DataStores.h"
 #include "log/DataUnits.h"
 #include "log/Reprice.h"
 #include "tariff/Taxations.h"
 
-#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,24 +19,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int reprice(const QStringList& args, CliIO& io)
+int reprice(CommandContext& ctx)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({{u"from"_s, {}, u"from"_s}, {u"to"_s, {}, u"to"_s}, {u"json"_s, {}}});
-    if (!parser.parse(QStringList{u"reprice"_s} + args) || !parser.positionalArguments().isEmpty())
-        return 2;
+    const CommandContext& parser = ctx;
+    CliIO& io = ctx.io;
     std::optional<TDateTime> from, to;
-    if (parser.isSet(u"from"_s))
-        from = ParseDateBound(parser.value(u"from"_s), false);
-    if (parser.isSet(u"to"_s))
-        to = ParseDateBound(parser.value(u"to"_s), true);
+    if (parser.IsSet(u"from"_s))
+        from = ParseDateBound(parser.Value(u"from"_s), false);
+    if (parser.IsSet(u"to"_s))
+        to = ParseDateBound(parser.Value(u"to"_s), true);
 
-    ConsoleDialogs dialogs(io);
-    DataFiles files;
-    TDataUnits log;
-    log.SetFileName(DataDirectory() + u"Connections.dat"_s);
-    RepriceJob job(files.taxations(), log, from, to);
+    RepriceJob job(ctx.Stores().Bound<TTaxations>(), ctx.Stores().Bound<TDataUnits>(), from, to);
     job.RunAll();
 
     QJsonArray array;
@@ -48,7 +38,7 @@ int reprice(const QStringList& args, CliIO& io)
             io.err << t.Tariff << ": " << ForTerminal(t.Error) << '\n';
             continue;
         }
-        if (parser.isSet(u"json"_s)) {
+        if (parser.IsSet(u"json"_s)) {
             array.append(QJsonObject{{u"tariff"_s, t.Tariff},
                                      {u"lire"_s, t.Lire},
                                      {u"euro"_s, LireToEuro(t.Lire)},
@@ -58,7 +48,7 @@ int reprice(const QStringList& args, CliIO& io)
                    << " €uro" << QString::number(t.Pulses).rightJustified(9) << " scatti  " << t.Tariff << '\n';
         }
     }
-    if (parser.isSet(u"json"_s))
+    if (parser.IsSet(u"json"_s))
         io.out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
     return 0;
 }
@@ -67,7 +57,12 @@ int reprice(const QStringList& args, CliIO& io)
 
 void RegisterRepriceCommand()
 {
-    RegisterCommand(u"reprice"_s, u"reprice [--from AAAA-MM-GG] [--to AAAA-MM-GG] [--json]"_s, reprice);
+    RegisterCommand(CommandSpec(u"reprice"_s, u"il costo del periodo con ogni tariffa, dalla più conveniente"_s)
+                        .Option({u"from"_s, u"dal giorno"_s, u"AAAA-MM-GG"_s})
+                        .Option({u"to"_s, u"fino al giorno"_s, u"AAAA-MM-GG"_s})
+                        .Option({u"json"_s, u"un oggetto JSON per tariffa: tariff, lire, euro, pulses"_s})
+                        .Reads()
+                        .Runs(reprice));
 }
 
 } // namespace vestrel::cli

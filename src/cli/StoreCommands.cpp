@@ -22,33 +22,29 @@ void openForReading(QFile& file)
         throw VestrelError(withDetail(u"Impossibile aprire il file: "_s + file.fileName(), file.errorString()));
 }
 
-int dump(const QStringList& args, CliIO& io)
+int dump(CommandContext& ctx)
 {
-    if (args.size() != 1)
-        return 2;
-    QFile file(args[0]);
+    QFile file(ctx.Argument(0));
     openForReading(file);
-    io.out << store::DumpStream(file);
+    ctx.out() << store::DumpStream(file);
     return 0;
 }
 
 // Decodes FILE into the store class its header names and encodes it into OUT: no binding, no
 // post-load repair, so the bytes show exactly what the codec keeps.
-int resave(const QStringList& args, CliIO& io)
+int resave(CommandContext& ctx)
 {
-    if (args.size() != 2)
-        return 2;
-    QFile file(args[0]);
+    QFile file(ctx.Argument(0));
     openForReading(file);
     const QByteArray className = store::ReadStreamClassName(file);
     auto target = store::StoreRegistry::Create(className);
     if (!target) {
-        io.err << "Classe sconosciuta: " << QString::fromLatin1(className) << '\n';
+        ctx.err() << "Classe sconosciuta: " << QString::fromLatin1(className) << '\n';
         return 1;
     }
     file.seek(0);
     store::ReadStore(file, *target);
-    store::WriteStoreFile(args[1], *target);
+    store::WriteStoreFile(ctx.Argument(1), *target);
     return 0;
 }
 
@@ -56,8 +52,13 @@ int resave(const QStringList& args, CliIO& io)
 
 void RegisterStoreCommands()
 {
-    RegisterCommand(u"dump"_s, u"dump FILE"_s, dump);
-    RegisterCommand(u"resave"_s, u"resave FILE OUT"_s, resave);
+    RegisterCommand(CommandSpec(u"dump"_s, u"mostra il contenuto di un file di dati come testo"_s)
+                        .Arg(u"FILE"_s, u"il file di dati (per esempio Taxations.dat)"_s)
+                        .Runs(dump));
+    RegisterCommand(CommandSpec(u"resave"_s, u"rilegge un file di dati e lo riscrive in un altro file"_s)
+                        .Arg(u"FILE"_s, u"il file di dati da leggere"_s)
+                        .Arg(u"OUT"_s, u"il file da scrivere"_s)
+                        .Runs(resave));
 }
 
 } // namespace vestrel::cli

@@ -1,11 +1,11 @@
 #include "TariffEditCommands.h"
 
 #include "CliCommands.h"
-#include "DataFiles.h"
 
 #include "common/DateFormat.h"
 #include "common/StringHelpers.h"
 #include "common/VestrelError.h"
+#include "monitor/DataStores.h"
 #include "store/Schema.h"
 #include "tariff/TaxDeletion.h"
 #include "tariff/TaxForm.h"
@@ -22,28 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Usage = u"tariff new --operator GESTORE --name NOME [--kind tempo|scatti] [--description TESTO]\n"
-                      "  tariff paint \"GESTORE - NOME\" --table feriali|sabato|festivi --band ridotta|intera|punta --from hh:mm[:ss] --to hh:mm[:ss]\n"
-                      "  tariff set \"GESTORE - NOME\" PROPRIETÀ=VALORE …\n"
-                      "  tariff show \"GESTORE - NOME\"\n"
-                      "  tariff delete \"GESTORE - NOME\""_s;
-
-// "--name value" pairs after the positional arguments; nullopt when one has no value or is not
-// among `known`.
-std::optional<std::map<QString, QString>> options(const QStringList& args, const QStringList& known)
+TTaxItem& findTax(TTaxations& taxations, const QString& name)
 {
-    std::map<QString, QString> found;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        if (!known.contains(args[i]) || i + 1 >= args.size())
-            return std::nullopt;
-        found[args[i]] = args[i + 1];
-    }
-    return found;
-}
-
-TTaxItem& findTax(DataFiles& files, const QString& name)
-{
-    TTaxItem* tax = files.taxations().FindTax(name);
+    TTaxItem* tax = taxations.FindTax(name);
     if (!tax)
         throw VestrelError(u"Tariffa sconosciuta: "_s + name);
     return *tax;
@@ -52,7 +33,7 @@ TTaxItem& findTax(DataFiles& files, const QString& name)
 void save(TTaxations& taxations)
 {
     taxations.Save();
-    if (taxations.SaveFailed())
+    if (taxations.Modified())
         throw VestrelError(u"La tariffa non è stata salvata."_s);
 }
 
@@ -96,20 +77,17 @@ QString invalidText(const QString& label)
     return u"Il valore specificato per il campo «"_s + label + u"» non è valido!"_s;
 }
 
-int newTax(const QStringList& args, CliIO& io)
+int newTax(CommandContext& ctx)
 {
-    const auto opts = options(args, {u"--operator"_s, u"--name"_s, u"--kind"_s, u"--description"_s});
-    if (!opts || !opts->count(u"--operator"_s) || !opts->count(u"--name"_s))
-        return 2;
     TTipoTariffa kind = ttTat;
-    if (opts->count(u"--kind"_s)) {
-        const auto named = kindNamed(opts->at(u"--kind"_s));
+    if (ctx.IsSet(u"kind"_s)) {
+        const auto named = kindNamed(ctx.Value(u"kind"_s));
         if (!named)
-            return 2;
+            throw UsageError{u"Tipo sconosciuto: "_s + ctx.Value(u"kind"_s) + u" (tempo o scatti)"_s};
         kind = *named;
     }
-    const QString gestore = opts->at(u"--operator"_s);
-    const QString nome = opts->at(u"--name"_s);
+    const QString gestore = ctx.Value(u"operator"_s);
+    const QString nome = ctx.Value(u"name"_s);
     QStringList missing;
     if (TrimBlanks(gestore).isEmpty())
         missing << u"- Gestore"_s;
@@ -117,49 +95,44 @@ int newTax(const QStringList& args, CliIO& io)
         missing << u"- Nome"_s;
     if (!missing.isEmpty())
         throw VestrelError(TaxFormProblemsText(QStringList{u"I seguenti campi sono obbligatori: "_s} + missing));
-    DataFiles files;
-    const QString description = opts->count(u"--description"_s) ? opts->at(u"--description"_s) : QString();
+    TTaxations& taxations = ctx.Stores().Bound<TTaxations>();
+    const QString description = ctx.Value(u"description"_s);
     TTaxItem* tax = nullptr;
     try {
-        tax = files.taxations().AddTax(gestore, nome, kind, description);
+        tax = taxations.AddTax(gestore, nome, kind, description);
     } catch (const VestrelError& e) {
         throw VestrelError(u"I dati non sono corretti: "_s + e.message());
     }
-    save(files.taxations());
-    io.out << tax->DisplayName() << '\n';
+    save(taxations);
+    ctx.out() << tax->DisplayName() << '\n';
     return 0;
 }
 
-int paint(const QStringList& args, CliIO& io)
+int paint(CommandContext& ctx)
 {
-    if (args.isEmpty())
-        return 2;
-    const auto opts = options(args.mid(1), {u"--table"_s, u"--band"_s, u"--from"_s, u"--to"_s});
-    if (!opts || opts->size() != 4)
-        return 2;
-    const QString tableName = opts->at(u"--table"_s).trimmed().toLower();
-    const std::optional<TColor> color = BandColorNamed(opts->at(u"--band"_s));
-    const std::optional<TDateTime> from = timeNamed(opts->at(u"--from"_s));
-    const std::optional<TDateTime> to = timeNamed(opts->at(u"--to"_s));
+    const QString tableName = ctx.Value(u"table"_s).trimmed().toLower();
+    const std::optional<TColor> color = BandColorNamed(ctx.Value(u"band"_s));
+    const std::optional<TDateTime> from = timeNamed(ctx.Value(u"from"_s));
+    const std::optional<TDateTime> to = timeNamed(ctx.Value(u"to"_s));
     if (!color)
-        throw VestrelError(u"Fascia sconosciuta: "_s + opts->at(u"--band"_s) + u" (ridotta, intera o punta)"_s);
+        throw VestrelError(u"Fascia sconosciuta: "_s + ctx.Value(u"band"_s) + u" (ridotta, intera o punta)"_s);
     if (!from || !to)
-        throw VestrelError(u"Orario non valido: "_s + (from ? opts->at(u"--to"_s) : opts->at(u"--from"_s))
+        throw VestrelError(u"Orario non valido: "_s + (from ? ctx.Value(u"to"_s) : ctx.Value(u"from"_s))
                            + u" (formato hh:mm o hh:mm:ss)"_s);
-    DataFiles files;
-    TTaxItem& tax = findTax(files, args[0]);
+    TTaxations& taxations = ctx.Stores().Bound<TTaxations>();
+    TTaxItem& tax = findTax(taxations, ctx.Argument(0));
     TBandItems* table = tableName == u"feriali"_s ? &tax.BandsFeriali()
                         : tableName == u"sabato"_s ? &tax.BandsSabato()
                         : tableName == u"festivi"_s ? &tax.BandsFestivi()
                                                     : nullptr;
     if (!table)
-        throw VestrelError(u"Tabella sconosciuta: "_s + opts->at(u"--table"_s) + u" (feriali, sabato o festivi)"_s);
+        throw VestrelError(u"Tabella sconosciuta: "_s + ctx.Value(u"table"_s) + u" (feriali, sabato o festivi)"_s);
     TTimeTable bar;
     bar.LoadBands(*table);
     bar.Paint(*from, *to, *color);
     bar.StoreBands(*table);
-    save(files.taxations());
-    io.out << ForTerminal(tax.DescribeBands(*table)) << '\n';
+    save(taxations);
+    ctx.out() << ForTerminal(tax.DescribeBands(*table)) << '\n';
     return 0;
 }
 
@@ -230,21 +203,18 @@ std::map<QString, Assignment> assignments()
     return map;
 }
 
-int set(const QStringList& args, CliIO&)
+int set(CommandContext& ctx)
 {
-    if (args.size() < 2)
-        return 2;
-    DataFiles files;
-    TTaxations& taxations = files.taxations();
-    TTaxItem& tax = findTax(files, args[0]);
+    TTaxations& taxations = ctx.Stores().Bound<TTaxations>();
+    TTaxItem& tax = findTax(taxations, ctx.Argument(0));
     TaxForm form = TaxForm::Of(tax);
     form.ShowBandsOf(tax);
     const std::map<QString, Assignment> known = assignments();
     std::vector<const Assignment*> given;
-    for (const QString& arg : args.mid(1)) {
+    for (const QString& arg : ctx.Arguments().mid(1)) {
         const qsizetype eq = arg.indexOf(u'=');
         if (eq <= 0)
-            return 2;
+            throw UsageError{u"Atteso PROPRIETÀ=VALORE: "_s + arg};
         const QString name = arg.left(eq).trimmed();
         const auto it = known.find(name.toLower());
         if (it == known.end())
@@ -301,50 +271,61 @@ QString valueText(const store::PropInfo& p, const TTaxItem& tax)
     }
 }
 
-int show(const QStringList& args, CliIO& io)
+int show(CommandContext& ctx)
 {
-    if (args.size() != 1)
-        return 2;
-    DataFiles files;
-    TTaxItem& tax = findTax(files, args[0]);
+    TTaxItem& tax = findTax(ctx.Stores().Bound<TTaxations>(), ctx.Argument(0));
     for (const store::PropInfo& p : tax.classInfo().properties())
         if (p.kind != store::PropKind::Collection)
-            io.out << QString::fromLatin1(p.name) << '=' << valueText(p, tax) << '\n';
+            ctx.out() << QString::fromLatin1(p.name) << '=' << valueText(p, tax) << '\n';
     for (const TBandItems* table : {&tax.BandsFeriali(), &tax.BandsSabato(), &tax.BandsFestivi()})
-        io.out << '\n' << ForTerminal(tax.DescribeBands(*table)) << '\n';
+        ctx.out() << '\n' << ForTerminal(tax.DescribeBands(*table)) << '\n';
     return 0;
 }
 
-int remove(const QStringList& args, CliIO& io)
+int remove(CommandContext& ctx)
 {
-    if (args.size() != 1)
-        return 2;
-    DataFiles files;
-    TTaxItem& tax = findTax(files, args[0]);
+    TTaxations& taxations = ctx.Stores().Bound<TTaxations>();
+    TTaxItem& tax = findTax(taxations, ctx.Argument(0));
     const QString name = tax.DisplayName();
-    DeleteTaxByRules(files.taxations(), &tax);
-    save(files.taxations());
-    io.out << "Eliminata la tariffa " << name << '\n';
+    DeleteTaxByRules(taxations, &tax);
+    save(taxations);
+    ctx.out() << "Eliminata la tariffa " << name << '\n';
     return 0;
-}
-
-int tariff(const QStringList& args, CliIO& io)
-{
-    static const std::map<QString, Command> subcommands = {
-        {u"new"_s, newTax}, {u"paint"_s, paint}, {u"set"_s, set}, {u"show"_s, show}, {u"delete"_s, remove}};
-    if (args.isEmpty())
-        return 2;
-    const auto it = subcommands.find(args[0]);
-    if (it == subcommands.end())
-        return 2;
-    return it->second(args.mid(1), io);
 }
 
 } // namespace
 
 void RegisterTariffEditCommands()
 {
-    RegisterCommand(u"tariff"_s, Usage, tariff);
+    const Argument tariff{u"\"GESTORE - NOME\""_s, u"la tariffa, come il programma la mostra"_s};
+    RegisterCommand(CommandSpec(u"tariff new"_s, u"crea una tariffa con i valori di una nuova"_s)
+                        .Option({u"operator"_s, u"il gestore"_s, u"GESTORE"_s}, true)
+                        .Option({u"name"_s, u"il nome"_s, u"NOME"_s}, true)
+                        .Option({u"kind"_s, u"a tempo o a scatti"_s, u"tempo|scatti"_s})
+                        .Option({u"description"_s, u"la descrizione"_s, u"TESTO"_s})
+                        .Writes()
+                        .Runs(newTax));
+    RegisterCommand(CommandSpec(u"tariff paint"_s, u"dipinge una fascia oraria su una tabella della tariffa"_s)
+                        .Arg(tariff.name, tariff.description)
+                        .Option({u"table"_s, u"la tabella: feriali, sabato o festivi"_s, u"TABELLA"_s}, true)
+                        .Option({u"band"_s, u"la fascia: ridotta, intera o punta"_s, u"FASCIA"_s}, true)
+                        .Option({u"from"_s, u"dalle"_s, u"hh:mm[:ss]"_s}, true)
+                        .Option({u"to"_s, u"alle (24:00 è la fine del giorno)"_s, u"hh:mm[:ss]"_s}, true)
+                        .Writes()
+                        .Runs(paint));
+    RegisterCommand(CommandSpec(u"tariff set"_s, u"cambia proprietà della tariffa, controllate come nella finestra"_s)
+                        .Arg(tariff.name, tariff.description)
+                        .Args(u"PROPRIETÀ=VALORE"_s, u"per esempio TatIntera1=36,72 MinLimite=0 Compare=false"_s)
+                        .Writes()
+                        .Runs(set));
+    RegisterCommand(CommandSpec(u"tariff show"_s, u"ogni proprietà della tariffa e le sue tre tabelle"_s)
+                        .Arg(tariff.name, tariff.description)
+                        .Reads()
+                        .Runs(show));
+    RegisterCommand(CommandSpec(u"tariff delete"_s, u"elimina la tariffa, con le regole della finestra"_s)
+                        .Arg(tariff.name, tariff.description)
+                        .Writes()
+                        .Runs(remove));
 }
 
 } // namespace vestrel::cli

@@ -2,15 +2,14 @@
 
 #include "CliCommands.h"
 #include "ConsoleServices.h"
-#include "DataFiles.h"
 
 #include "common/Formats.h"
 #include "config/Settings.h"
+#include "monitor/DataStores.h"
 #include "monitor/Status.h"
 #include "nettime/InternetTime.h"
 #include "nettime/TimeCheck.h"
 
-#include <QCommandLineParser>
 #include <QEventLoop>
 
 #include <cmath>
@@ -21,29 +20,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int timeCommand(const QStringList& args, CliIO& io)
+int timeCommand(CommandContext& ctx)
 {
-    QCommandLineParser parser;
-    parser.addOption({u"server"_s, u"time server"_s, u"HOST"_s});
-    parser.addOption({u"port"_s, u"porta TCP"_s, u"N"_s});
-    parser.addOption({u"yes"_s, u"corregge l'orario senza chiedere"_s});
-    parser.addOption({u"no"_s, u"non corregge l'orario"_s});
-    if (!parser.parse(QStringList{u"time"_s} + args)) {
-        io.err << parser.errorText() << '\n';
-        return 2;
-    }
-    if (!parser.positionalArguments().isEmpty() || (parser.isSet(u"yes"_s) && parser.isSet(u"no"_s)))
-        return 2;
+    const CommandContext& parser = ctx;
+    CliIO& io = ctx.io;
+    if (parser.IsSet(u"yes"_s) && parser.IsSet(u"no"_s))
+        throw UsageError{u"Uno solo tra --yes e --no"_s};
     bool portOk = true;
-    const int port = parser.isSet(u"port"_s) ? parser.value(u"port"_s).toInt(&portOk) : 37;
+    const int port = parser.IsSet(u"port"_s) ? parser.Value(u"port"_s).toInt(&portOk) : 37;
     if (!portOk || port <= 0 || port > 65535)
-        return 2;
-
-    DataFiles files;
-    TSettings& settings = files.settings();
-    const QString server = parser.isSet(u"server"_s) ? parser.value(u"server"_s).trimmed() : settings.TimeServer();
-    ConsoleNotices notices(io);
-    ConsoleDialogs dialogs(io, parser.isSet(u"yes"_s));
+        throw UsageError{u"Porta non valida: "_s + parser.Value(u"port"_s)};
+    TSettings& settings = ctx.Stores().Bound<TSettings>();
+    const QString server = parser.IsSet(u"server"_s) ? parser.Value(u"server"_s).trimmed() : settings.TimeServer();
+    ConsoleDialogs dialogs(io, parser.IsSet(u"yes"_s) ? ConsoleAnswer::Yes : ConsoleAnswer::No);
     if (server.isEmpty()) {
         io.err << ForTerminal(u"Per impostare l'orario occorre specificare un Time Server (NTP)\r"
                               u"\"Impostazioni->Sistema->Generale->Time Server\""_s)
@@ -54,7 +43,7 @@ int timeCommand(const QStringList& args, CliIO& io)
     TTimeCheck check(settings, status);
     // --yes and --no answer the question; --no also keeps an automatic correction from
     // happening, so the clock is left alone.
-    if (parser.isSet(u"no"_s))
+    if (parser.IsSet(u"no"_s))
         check.SetAutomatic(false);
     TInternetTime& client = check.InternetTimeControl();
     client.SetHost(server);
@@ -78,7 +67,13 @@ int timeCommand(const QStringList& args, CliIO& io)
 
 void RegisterTimeCommand()
 {
-    RegisterCommand(u"time"_s, u"time [--server HOST] [--port N] [--yes|--no]"_s, timeCommand);
+    RegisterCommand(CommandSpec(u"time"_s, u"legge l'ora da un time server e, se serve, corregge l'orologio"_s)
+                        .Option({u"server"_s, u"il time server (altrimenti quello delle impostazioni)"_s, u"HOST"_s})
+                        .Option({u"port"_s, u"la porta TCP (37)"_s, u"N"_s})
+                        .Option({u"yes"_s, u"corregge l'orario senza chiedere"_s})
+                        .Option({u"no"_s, u"non corregge l'orario"_s})
+                        .Reads()
+                        .Runs(timeCommand));
 }
 
 } // namespace vestrel::cli

@@ -2,7 +2,8 @@
 
 #include "CliCommands.h"
 #include "ConsoleServices.h"
-#include "DataFiles.h"
+#include "config/Settings.h"
+#include "monitor/DataStores.h"
 
 #include "services/VersionCheck.h"
 #include "sms/HTMLControl.h"
@@ -15,15 +16,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int checkVersion(const QStringList& args, CliIO& io)
+int checkVersion(CommandContext& ctx)
 {
-    const bool yes = args == QStringList{u"--yes"_s};
-    if (!args.isEmpty() && !yes)
-        return 2;
-    DataFiles files;
-    ConsoleNotices notices(io);
-    ConsoleDialogs dialogs(io, yes);
-    TVersionCheck check(files.settings());
+    ConsoleDialogs dialogs(ctx.io, ctx.IsSet(u"yes"_s) ? ConsoleAnswer::Yes : ConsoleAnswer::No);
+    TVersionCheck check(ctx.Stores().Bound<TSettings>());
     // A command asked for by hand counts as connected: the question is the check's own.
     check.SetCountingTest([] { return true; });
     bool failed = false;
@@ -40,7 +36,10 @@ int checkVersion(const QStringList& args, CliIO& io)
 
 void RegisterVersionCommand()
 {
-    RegisterCommand(u"check-version"_s, u"check-version [--yes]"_s, checkVersion);
+    RegisterCommand(CommandSpec(u"check-version"_s, u"cerca annunci e versioni nuove del programma"_s)
+                        .Option({u"yes"_s, u"risponde Sì alle domande"_s})
+                        .Reads()
+                        .Runs(checkVersion));
 }
 
 } // namespace vestrel::cli

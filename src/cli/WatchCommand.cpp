@@ -1,6 +1,7 @@
 #include "WatchCommand.h"
 
 #include "CliCommands.h"
+#include "CliFormats.h"
 #include "ConsoleServices.h"
 #include "Simulation.h"
 
@@ -15,12 +16,16 @@
 #include "log/OldTables.h"
 #include "monitor/ConnectionReactions.h"
 #include "monitor/DataShare.h"
+#include "monitor/DataStores.h"
 #include "monitor/DialerStart.h"
 #include "monitor/MatrixStatus.h"
 #include "monitor/Status.h"
 #include "monitor/TapiControl.h"
 #include "monitor/TapiMonitorStart.h"
 #include "nettime/ConnectionChecks.h"
+#include "platform/NetworkManagerDialUp.h"
+#include "platform/PppdDialUp.h"
+#include "platform/SimulatedDialUp.h"
 #include "tariff/Agenda.h"
 #include "tariff/Taxations.h"
 
@@ -40,48 +45,58 @@ volatile std::sig_atomic_t g_stop = 0;
 
 QString line(const TConnectionData& c)
 {
-    return u"Connessione registrata: "_s + c.Name + u"\t"_s +
-           FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, c.Start) + u"\t"_s +
-           FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, c.End) + u"\t"_s + QString::number(c.Pulses) +
-           u" scatti\t"_s + QString::number(c.Lire, 'f', 2) + u" Lire"_s;
+    return u"Connessione registrata: "_s + c.Name + u"\t"_s + MomentText(c.Start) + u"\t"_s + MomentText(c.End) +
+           u"\t"_s + FormatCount(c.Pulses).trimmed() + u" scatti\t"_s + MoneyText(c.Lire);
+}
+
+QString dialUpName()
+{
+    platform::DialUpService& service = platform::DialUpService::instance();
+    if (!service.available())
+        return u"nessuno"_s;
+    if (dynamic_cast<platform::NetworkManagerDialUp*>(&service))
+        return u"NetworkManager"_s;
+    if (dynamic_cast<platform::PppdDialUp*>(&service))
+        return u"pppd"_s;
+    if (dynamic_cast<platform::SimulatedDialUp*>(&service))
+        return u"simulato"_s;
+    return u"altro"_s;
 }
 
 // The stores bound in the program's order, the data module, and the run.
-int run(const std::optional<SimulationScript>& script, CliIO& io)
+int run(const std::optional<SimulationScript>& script, CommandContext& ctx)
 {
+    CliIO& io = ctx.io;
     std::unique_ptr<Simulation> simulation;
     if (script)
         simulation = std::make_unique<Simulation>(*script);
 
-    TDataUnits log;
-    TSettings settings;
-    TTaxations taxations;
+    const std::unique_ptr<TDataStores> owner = ctx.OpenStores();
+    TDataStores& stores = *owner;
     // Outlives the data module, whose counting watch arms its timers.
     std::unique_ptr<TConnectionChecks> checks;
-    TDataShare data(settings, taxations, log);
+    TDataShare data(stores);
     TStatus& status = data.Status();
-    const QString dir = DataDirectory();
-    log.SetFileName(dir + u"Connections.dat"_s);
-    settings.SetFileName(dir + u"Settings.dat"_s);
-    status.SetFileName(dir + u"Status.dat"_s);
-    taxations.SetFileName(dir + u"Taxations.dat"_s);
-    data.Agenda().SetFileName(dir + u"Calendar.dat"_s);
+    TSettings& settings = stores.Settings();
+    TTaxations& taxations = stores.Taxations();
+    stores.BindAll();
 
     status.SetProgramStart(Now());
     // Tables left by older releases are taken over once.
     try {
-        TakeOverOldTables(log, dir);
+        TakeOverOldTables(stores.Log(), stores.Directory());
     } catch (const VestrelError& e) {
         ShowNotice(Balloon::Notice, e.message());
     }
-    status.SetProfile(settings.Profiles().Count() > 0 ? settings.Profiles()[0] : nullptr);
+    stores.ChooseProfile(QString());
     if (script)
-        for (const auto& [entry, tax] : script->taxes)
+        for (const auto& [entry, tax] : script->taxes) {
+            // Another tariff in its place would price the whole simulation wrongly, silently.
+            if (!taxations.FindTax(tax))
+                throw VestrelError(u"Tariffa sconosciuta nello script di simulazione: "_s + tax);
             settings.Entrys().AssignTax(entry, tax);
-    TTaxItem* tax = taxations.FindTax(status.DefaultTax());
-    if (!tax && taxations.Taxs().Count() > 0)
-        tax = taxations.Taxs()[0];
-    status.SetTax(tax);
+        }
+    stores.ChooseTariff();
 
     if (simulation) {
         data.Tapi().Initialize();
@@ -103,19 +118,34 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
         io.out.flush();
         react(s, c);
     };
+    // SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run in order, in a simulation too.
+    g_stop = 0;
+    struct Signals {
+        Signals()
+        {
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(sig, [](int) { g_stop = 1; });
+        }
+        ~Signals()
+        {
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(sig, SIG_DFL);
+        }
+    } handlers;
+    io.out << "Vestrel osserva le connessioni (servizio: " << dialUpName() << ") nella cartella dei dati "
+           << stores.Directory() << '\n';
+    io.out.flush();
     data.StartMonitoring();
     data.StartEntryDial().Arm();
 
     if (simulation) {
         simulation->Start(data);
         const qint64 limit = simulation->LastMs() + 48LL * 3600 * 1000;
-        while (!(simulation->Done() && IsMtxState(TMtxState::Idle) && !status.HasStartTick())) {
+        while (!g_stop && !(simulation->Done() && IsMtxState(TMtxState::Idle) && !status.HasStartTick())) {
             if (simulation->Clock().tickMs() > limit || !simulation->Clock().advanceToNextTimer(limit))
                 throw VestrelError(u"La simulazione non è terminata: la connessione è ancora in corso"_s);
         }
     } else {
-        std::signal(SIGINT, [](int) { g_stop = 1; });
-        std::signal(SIGTERM, [](int) { g_stop = 1; });
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [] {
             if (g_stop)
@@ -123,32 +153,26 @@ int run(const std::optional<SimulationScript>& script, CliIO& io)
         });
         poll.start(200);
         QCoreApplication::exec();
-        // The end of the session: a running count is stopped and logged without questions.
-        if (status.IsConnectionCounting())
-            status.StopCounting();
     }
+    // The end of the session: a running count is stopped and logged without questions.
+    if (status.IsConnectionCounting())
+        status.StopCounting();
     if (checks)
         checks->BeginShutdown();
     data.BeginShutdown();
-    return 0;
+    // A store still unsaved (a full disk) gets one more try; left unsaved, the run failed.
+    return stores.SaveModified().isEmpty() ? 0 : 1;
 }
 
-int watch(const QStringList& args, CliIO& io)
+int watch(CommandContext& ctx)
 {
-    QString scriptFile;
-    bool yes = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--simulate"_s && i + 1 < args.size())
-            scriptFile = args[++i];
-        else if (args[i] == u"--answer"_s && i + 1 < args.size() &&
-                 (args[i + 1] == u"yes"_s || args[i + 1] == u"no"_s))
-            yes = args[++i] == u"yes"_s;
-        else if (args[i] == u"--help"_s) {
-            io.out << SimulationScript::Help();
-            return 0;
-        } else
-            return 2;
-    }
+    const QString scriptFile = ctx.Value(u"simulate"_s);
+    const QString answer = ctx.Value(u"answer"_s);
+    if (ctx.IsSet(u"answer"_s) && answer != u"yes"_s && answer != u"no"_s)
+        throw UsageError{u"Risposta non valida: "_s + answer + u" (yes o no)"_s};
+    const ConsoleAnswer given = answer == u"yes"_s  ? ConsoleAnswer::Yes
+                                : answer == u"no"_s ? ConsoleAnswer::No
+                                                    : ConsoleAnswer::Unanswered;
     std::optional<SimulationScript> script;
     if (!scriptFile.isEmpty()) {
         QFile file(scriptFile);
@@ -156,16 +180,21 @@ int watch(const QStringList& args, CliIO& io)
             throw VestrelError(withDetail(u"Impossibile aprire il file: "_s + scriptFile, file.errorString()));
         script = SimulationScript::Parse(QString::fromUtf8(file.readAll()));
     }
-    ConsoleDialogs dialogs(io, yes);
-    ConsoleNotices notices(io);
-    return run(script, io);
+    ConsoleDialogs dialogs(ctx.io, given);
+    return run(script, ctx);
 }
 
 } // namespace
 
 void RegisterWatchCommand()
 {
-    RegisterCommand(u"watch"_s, u"watch [--simulate SCRIPT] [--answer yes|no] (watch --help: il formato dello script)"_s, watch);
+    RegisterCommand(
+        CommandSpec(u"watch"_s, u"conta e registra le connessioni come il programma, finché non viene interrotto"_s)
+            .Option({u"simulate"_s, u"riproduce uno script su servizi simulati, con un orologio virtuale"_s, u"SCRIPT"_s})
+            .Option({u"answer"_s, u"la risposta alle domande: yes o no"_s, u"yes|no"_s})
+            .Writes()
+            .Runs(watch)
+            .Notes(SimulationScript::Help()));
 }
 
 } // namespace vestrel::cli

@@ -25,6 +25,10 @@ std::optional<Separators>& replaced()
 Separators systemSeparators()
 {
     const QLocale system = QLocale::system();
+    // The C/POSIX locale names no language: the interface is Italian, and so are its numbers
+    // ("475.988 £irette", not "475,988").
+    if (system.language() == QLocale::C)
+        return {u',', u'.'};
     const QString decimal = system.decimalPoint();
     const QString group = system.groupSeparator();
     return {decimal.isEmpty() ? u'.' : decimal.front(), group.isEmpty() ? u',' : group.front()};

@@ -6,7 +6,8 @@
 namespace vestrel {
 
 // The one place that decides number separators and month and day names. Separators follow the
-// system locale unless a caller (a test, or a user option) replaces them; names are always Italian.
+// system locale (Italian ones under the C/POSIX locale) unless a caller (a test, or a user option)
+// replaces them; names are always Italian.
 class Locale {
 public:
     static QChar decimalSeparator();

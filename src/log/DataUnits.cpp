@@ -73,6 +73,65 @@ void TDataUnits::InsertSorted(const TDataUnitsItem& record)
         m_units.Move(m_units.Count() - 1, position);
 }
 
+void TDataUnits::InsertAll(std::vector<std::unique_ptr<TDataUnitsItem>> records)
+{
+    if (records.empty())
+        return;
+    const auto startOf = [](const TDataUnitsItem& r) {
+        return std::isnan(r.I()) ? -std::numeric_limits<double>::infinity() : r.I();
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const auto& a, const auto& b) { return startOf(*a) < startOf(*b); });
+    const int count = m_units.Count();
+    const double last = count > 0 ? startOf(*m_units[count - 1]) : 0;
+    // A new record goes before the log's records that start at or after it, except that one
+    // starting no earlier than the log's last record goes after everything.
+    const auto goesBefore = [&](const TDataUnitsItem& added, const TDataUnitsItem& own) {
+        const double a = startOf(added), o = startOf(own);
+        return a < last && a <= o;
+    };
+    // From the first record a new one goes before, the log is rewritten in merged order.
+    int first = count;
+    while (first > 0 && goesBefore(*records.front(), *m_units[first - 1]))
+        --first;
+    std::vector<std::unique_ptr<TDataUnitsItem>> tail;
+    tail.reserve(std::size_t(count - first));
+    for (int i = first; i < count; ++i) {
+        auto copy = std::make_unique<TDataUnitsItem>();
+        copy->Assign(*m_units[i]);
+        tail.push_back(std::move(copy));
+    }
+    std::size_t a = 0, o = 0;
+    int at = first;
+    while (a < records.size() || o < tail.size()) {
+        const bool takeAdded = o == tail.size() || (a < records.size() && goesBefore(*records[a], *tail[o]));
+        TDataUnitsItem* item = m_units.CopyAt(at++, takeAdded ? *records[a++] : *tail[o++]);
+        item->SetOrigin(nullptr);
+        shareName(*item);
+    }
+}
+
+bool TDataUnits::Holds(TDateTime start, TDateTime end, const QString& name) const
+{
+    // To the millisecond: the same moments computed another way may differ in the last bit.
+    const qint64 startMs = DateTimeToMSecs(start), endMs = DateTimeToMSecs(end);
+    const TDateTime from = start - OneMillisecond;
+    int low = 0, high = m_units.Count();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (m_units[mid]->I() < from)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    for (int i = low; i < m_units.Count() && m_units[i]->I() <= start + OneMillisecond; ++i) {
+        const TDataUnitsItem& r = *m_units[i];
+        if (DateTimeToMSecs(r.I()) == startMs && DateTimeToMSecs(r.F()) == endMs && r.N() == name)
+            return true;
+    }
+    return false;
+}
+
 void TDataUnits::InsertValues(qint32 pulses, const QString& name, double lire, TDateTime end,
                               TDateTime start)
 {
@@ -154,9 +213,9 @@ bool TDataUnits::ExportText(const QString& fileName) const
     return ExportLogText(fileName, m_units);
 }
 
-bool TDataUnits::ImportText(const QString& fileName)
+bool TDataUnits::ImportText(const QString& fileName, int listed)
 {
-    return ImportLogText(fileName, *this);
+    return ImportLogText(fileName, *this, listed);
 }
 
 void TDataUnits::ImportOldTable(const QString& tableName)
@@ -169,8 +228,21 @@ void TDataUnits::ImportOldTable(const QString& tableName)
     } catch (const VestrelError& e) {
         throw VestrelError(withDetail(u"Impossibile caricare i dati dal file: "_s + tableName, e.message()));
     }
-    for (const OldConnectionRow& row : rows)
-        InsertValues(row.pulses(), QString(), row.Costo, row.end(), row.start());
+    // A take-over cut short after the log was saved, before the table was retired, comes back
+    // at the next start: rows the log already holds are not taken twice.
+    std::vector<std::unique_ptr<TDataUnitsItem>> records;
+    records.reserve(rows.size());
+    for (const OldConnectionRow& row : rows) {
+        if (Holds(row.start(), row.end(), QString()))
+            continue;
+        auto record = std::make_unique<TDataUnitsItem>();
+        record->SetS(row.pulses());
+        record->SetL(row.Costo);
+        record->SetF(row.end());
+        record->SetI(row.start());
+        records.push_back(std::move(record));
+    }
+    InsertAll(std::move(records));
     SaveNow();
 }
 

@@ -7,6 +7,9 @@
 
 #include <QSet>
 
+#include <memory>
+#include <vector>
+
 namespace vestrel {
 
 // The connection log, "Connections.dat": one record per finished connection, in ascending
@@ -29,6 +32,13 @@ public:
     void InsertSorted(const TDataUnitsItem& record);
     // A record with these five fields (the others 0 or empty), through InsertSorted.
     void InsertValues(qint32 pulses, const QString& name, double lire, TDateTime end, TDateTime start);
+    // Inserts every record in start order (one starting with a record of the log goes before it,
+    // unless it starts no earlier than the log's last record), in one pass: records out of order
+    // cost a sort, not a scan each. No save, no modification mark.
+    void InsertAll(std::vector<std::unique_ptr<TDataUnitsItem>> records);
+    // Whether the log holds a record of this start, end and name (a connection logged before a
+    // crash is not logged again).
+    bool Holds(TDateTime start, TDateTime end, const QString& name) const;
     // -1 when the log is empty or its last record starts no later than `start` (append);
     // otherwise the first record starting at or after `start`.
     int PositionForStart(TDateTime start) const;
@@ -53,9 +63,10 @@ public:
     QString TodaySummary() const;
 
     // The tab-separated text form (see LogText.h), with the program's messages. ExportText is
-    // false when the file could not be written; ImportText is true when it saved the log.
+    // false when the file could not be written; ImportText is true when every line was imported
+    // and saved, and lists at most `listed` rejected lines with their reasons.
     bool ExportText(const QString& fileName) const;
-    bool ImportText(const QString& fileName);
+    bool ImportText(const QString& fileName, int listed = 20);
     // Takes over an old release's Paradox table and saves; raises VestrelError when the table
     // cannot be read, leaving the log as it was.
     void ImportOldTable(const QString& tableName);

@@ -1,6 +1,7 @@
 #include "LogText.h"
 
 #include "DataUnits.h"
+#include "DataUnitsItem.h"
 
 #include "common/DateFormat.h"
 #include "common/Dialogs.h"
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vestrel {
 
@@ -132,6 +135,15 @@ QByteArray encode(const QString& text)
     return text.toUtf8();
 }
 
+// A TAB or a line break inside a name would split its line on import: written as a space.
+QString oneField(QString text)
+{
+    for (QChar& c : text)
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    return text;
+}
+
 } // namespace
 
 QString LogTextHeader()
@@ -145,7 +157,7 @@ QByteArray EncodeLogText(const TDataUnitsItems& records)
     for (int i = 0; i < records.Count(); ++i) {
         const TDataUnitsItem& r = *records[i];
         text += dateText(r.I()) + Tab + dateText(r.F()) + Tab + QString::number(r.S()) + Tab
-              + fixedText(r.L(), 2) + Tab + fixedText(r.E(), 3) + Tab + r.N() + u"\r\n"_s;
+              + fixedText(r.L(), 2) + Tab + fixedText(r.E(), 3) + Tab + oneField(r.N()) + u"\r\n"_s;
     }
     return encode(text);
 }
@@ -155,11 +167,17 @@ std::optional<TDateTime> ParseLogDateTime(QStringView text)
     text = text.trimmed();
     qsizetype pos = 0;
     int yearDigits = 0;
+    // An export keeps the separators of its user's locale: "/", "." or "-" in the date, ":" or
+    // "." in the time; all are read, whatever this user's are.
+    const auto dateSeparator = [&] {
+        return takeChar(text, pos, u'/') || takeChar(text, pos, u'.') || takeChar(text, pos, u'-');
+    };
+    const auto timeSeparator = [&] { return takeChar(text, pos, u':') || takeChar(text, pos, u'.'); };
     const auto day = digitsAt(text, pos, 2);
-    if (!day || !takeChar(text, pos, u'/'))
+    if (!day || !dateSeparator())
         return std::nullopt;
     const auto month = digitsAt(text, pos, 2);
-    if (!month || !takeChar(text, pos, u'/'))
+    if (!month || !dateSeparator())
         return std::nullopt;
     auto year = digitsAt(text, pos, 4, &yearDigits);
     if (!year)
@@ -175,19 +193,19 @@ std::optional<TDateTime> ParseLogDateTime(QStringView text)
         while (pos < text.size() && text[pos] == u' ')
             ++pos;
         const auto h = digitsAt(text, pos, 2);
-        if (!h || !takeChar(text, pos, u':'))
+        if (!h || !timeSeparator())
             return std::nullopt;
         const auto n = digitsAt(text, pos, 2);
         if (!n)
             return std::nullopt;
-        std::optional<int> s = 0;
-        if (takeChar(text, pos, u':'))
-            s = digitsAt(text, pos, 2);
-        if (!s || pos != text.size() || *h > 23 || *n > 59 || *s > 59)
+        std::optional<int> sec = 0;
+        if (timeSeparator())
+            sec = digitsAt(text, pos, 2);
+        if (!sec || pos != text.size() || *h > 23 || *n > 59 || *sec > 59)
             return std::nullopt;
         hour = *h;
         minute = *n;
-        second = *s;
+        second = *sec;
     }
     return EncodeDateTime(*year, *month, *day, hour, minute, second);
 }
@@ -195,7 +213,9 @@ std::optional<TDateTime> ParseLogDateTime(QStringView text)
 std::optional<double> ParseLogNumber(QStringView text)
 {
     text = text.trimmed();
-    const QChar point = Locale::decimalSeparator();
+    // Either separator: the export writes no thousands separators, so "," and "." can only be
+    // the decimal one, whichever locale wrote the file.
+    const QChar point = text.contains(u',') ? u',' : u'.';
     std::string ascii;
     ascii.reserve(std::size_t(text.size()));
     qsizetype pos = 0;
@@ -232,20 +252,38 @@ std::optional<double> ParseLogNumber(QStringView text)
     return value;
 }
 
-std::optional<LogTextLine> ParseLogTextLine(QStringView line)
+std::optional<LogTextLine> ParseLogTextLine(QStringView line, QString* reason)
 {
+    const auto reject = [reason](const QString& why) -> std::optional<LogTextLine> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
     const qsizetype t1 = line.indexOf(Tab);
     const qsizetype t2 = t1 < 0 ? -1 : line.indexOf(Tab, t1 + 1);
     const qsizetype t3 = t2 < 0 ? -1 : line.indexOf(Tab, t2 + 1);
     if (t3 < 0)
-        return std::nullopt;
+        return reject(u"mancano delle colonne (inizio, fine, scatti, Lire, connessione)"_s);
     const qsizetype t4 = line.indexOf(Tab, t3 + 1);
-    const auto start = ParseLogDateTime(line.first(t1));
-    const auto end = ParseLogDateTime(line.sliced(t1 + 1, t2 - t1 - 1));
-    const auto pulses = parsePulses(line.sliced(t2 + 1, t3 - t2 - 1));
-    const auto lire = ParseLogNumber(t4 < 0 ? line.sliced(t3 + 1) : line.sliced(t3 + 1, t4 - t3 - 1));
-    if (!start || !end || !pulses || !lire)
-        return std::nullopt;
+    const QStringView startText = line.first(t1);
+    const QStringView endText = line.sliced(t1 + 1, t2 - t1 - 1);
+    const QStringView pulsesText = line.sliced(t2 + 1, t3 - t2 - 1);
+    const QStringView lireText = t4 < 0 ? line.sliced(t3 + 1) : line.sliced(t3 + 1, t4 - t3 - 1);
+    const auto start = ParseLogDateTime(startText);
+    if (!start)
+        return reject(u"inizio non valido: "_s + startText.toString());
+    const auto end = ParseLogDateTime(endText);
+    if (!end)
+        return reject(u"fine non valida: "_s + endText.toString());
+    if (*end < *start)
+        return reject(u"la fine precede l'inizio"_s);
+    const auto pulses = parsePulses(pulsesText);
+    if (!pulses || *pulses < 0)
+        return reject(u"scatti non validi: "_s + pulsesText.toString());
+    const auto lire = ParseLogNumber(lireText);
+    // Lire are kept to the cent: beyond 10^13 a double no longer holds every cent.
+    if (!lire || *lire < 0 || *lire > 1e13)
+        return reject(u"importo in Lire non valido: "_s + lireText.toString());
 
     const QStringView rest = t4 < 0 ? QStringView() : line.sliced(t4 + 1);
     const auto upToTab = [](QStringView field) {
@@ -263,26 +301,41 @@ std::optional<LogTextLine> ParseLogTextLine(QStringView line)
 
 LogImportCounts ReadLogText(QByteArrayView bytes, TDataUnits& log)
 {
-    const QString text = decode(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     LogImportCounts counts;
+    std::vector<std::unique_ptr<TDataUnitsItem>> records;
     qsizetype begin = 0;
-    while (begin < text.size()) {
+    int number = 0;
+    while (begin < bytes.size()) {
         qsizetype end = begin;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
-        const QStringView line = QStringView(text).sliced(begin, end - begin);
-        const bool crlf = end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n';
+        // Each line on its own: one Windows-1252 name does not make the whole file so.
+        const QString text = decode(bytes.sliced(begin, end - begin));
+        const QStringView line(text);
+        const bool crlf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
         begin = end + (crlf ? 2 : 1);
+        ++number;
         // Blank lines, often left at the end of an edited file, are no connections.
         if (line.trimmed().isEmpty() || isHeader(line))
             continue;
-        if (const auto parsed = ParseLogTextLine(line)) {
-            log.InsertValues(parsed->pulses, parsed->name, parsed->lire, parsed->end, parsed->start);
+        QString reason;
+        if (const auto parsed = ParseLogTextLine(line, &reason)) {
+            auto record = std::make_unique<TDataUnitsItem>();
+            record->SetS(parsed->pulses);
+            record->SetN(parsed->name);
+            record->SetL(parsed->lire);
+            record->SetF(parsed->end);
+            record->SetI(parsed->start);
+            records.push_back(std::move(record));
             ++counts.imported;
         } else {
             ++counts.rejected;
+            counts.rejections << u"riga "_s + QString::number(number) + u": "_s + reason;
         }
     }
+    log.InsertAll(std::move(records));
     return counts;
 }
 
@@ -304,7 +357,7 @@ bool ExportLogText(const QString& fileName, const TDataUnitsItems& records)
     return true;
 }
 
-bool ImportLogText(const QString& fileName, TDataUnits& log)
+bool ImportLogText(const QString& fileName, TDataUnits& log, int listed)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -313,15 +366,25 @@ bool ImportLogText(const QString& fileName, TDataUnits& log)
     if (file.error() != QFileDevice::NoError)
         throw VestrelError(withDetail(u"Impossibile leggere il file: "_s + fileName, file.errorString()));
     const LogImportCounts counts = ReadLogText(bytes, log);
-    if (counts.rejected == 0)
+    // Every good line is kept, and kept only if it reaches the file: a save that fails says so
+    // and no success is claimed.
+    if (counts.imported > 0) {
+        log.SaveNow();
+        if (log.Modified())
+            return false;
+    }
+    if (counts.rejected == 0) {
         ShowInfoBox(u"Importate ben "_s + QString::number(counts.imported) + u" connessioni!"_s);
-    else
-        ShowWarningBox(u"Non è stato possibile importare ben "_s + QString::number(counts.rejected)
-                       + u" connessioni su "_s + QString::number(counts.imported) + u"!"_s);
-    if (counts.imported - counts.rejected < 1)
-        return false;
-    log.SaveNow();
-    return true;
+        return true;
+    }
+    QString text = u"Non è stato possibile importare ben "_s + QString::number(counts.rejected) + u" connessioni su "_s +
+                   QString::number(counts.imported + counts.rejected) + u"!"_s;
+    for (qsizetype i = 0; i < counts.rejections.size() && i < listed; ++i)
+        text += u'\r' + counts.rejections[i];
+    if (counts.rejections.size() > listed)
+        text += u"\r… e altre "_s + QString::number(counts.rejections.size() - listed);
+    ShowWarningBox(text);
+    return false;
 }
 
 } // namespace vestrel

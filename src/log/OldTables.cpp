@@ -57,10 +57,27 @@ void TakeOverOldTables(TDataUnits& log, const QString& directory)
         return;
     const QDir dir(directory);
 
+    // "Vestrel.dat" goes into the log, and is retired only once the log holding its rows is
+    // on disk.
+    const auto takeOverVestrel = [&] {
+        const QString vestrel = findFile(dir, u"Vestrel.dat"_s);
+        if (vestrel.isEmpty())
+            return true;
+        log.ImportOldTable(vestrel);
+        if (log.Modified())
+            return false; // the log could not be saved (said): the table waits for the next start
+        retire(dir, vestrel, u"Vestrel.old"_s);
+        ShowInfoBox(u"Connessioni importate con successo in Connections.dat"_s);
+        return true;
+    };
+
     // The oldest releases counted pulses only: the cost is that of the pulses at 152.4 Lire, and
     // a connection without a start date started when it ended.
     const QString scatti = findFile(dir, u"Scatti.db"_s);
     if (!scatti.isEmpty()) {
+        // An existing "Vestrel.dat" is taken over first, never written over.
+        if (!takeOverVestrel())
+            return;
         std::vector<OldConnectionRow> rows = readTable(scatti);
         for (OldConnectionRow& row : rows) {
             row.Costo = row.Numeroscatti * 152.4;
@@ -69,9 +86,7 @@ void TakeOverOldTables(TDataUnits& log, const QString& directory)
                 row.Orainizio = row.Orafine;
             }
         }
-        QString intermediate = findFile(dir, u"Vestrel.dat"_s);
-        if (intermediate.isEmpty())
-            intermediate = dir.filePath(u"Vestrel.dat"_s);
+        const QString intermediate = dir.filePath(u"Vestrel.dat"_s);
         try {
             WriteOldTable(intermediate, rows);
         } catch (const VestrelError& e) {
@@ -81,13 +96,7 @@ void TakeOverOldTables(TDataUnits& log, const QString& directory)
         retire(dir, scatti, u"Scatti.old"_s);
         ShowInfoBox(u"Connessioni importate con successo in Vestrel.dat"_s);
     }
-
-    const QString vestrel = findFile(dir, u"Vestrel.dat"_s);
-    if (!vestrel.isEmpty()) {
-        log.ImportOldTable(vestrel);
-        retire(dir, vestrel, u"Vestrel.old"_s);
-        ShowInfoBox(u"Connessioni importate con successo in Connections.dat"_s);
-    }
+    takeOverVestrel();
 }
 
 } // namespace vestrel

@@ -39,8 +39,10 @@ void WriteOldTable(const QString& path, const std::vector<OldConnectionRow>& row
 // The start-up take-over of the old tables found in `directory`: "Scatti.db" becomes
 // "Vestrel.dat" (renamed "Scatti.old"), then "Vestrel.dat" goes into the log (renamed
 // "Vestrel.old"), each step confirmed by an information box. Names are matched without regard
-// to case. Does nothing when the Paradox library is not available; raises VestrelError when a
-// table cannot be read or written, leaving that table where it is.
+// to case. An existing "Vestrel.dat" is taken over before "Scatti.db" is converted, never
+// written over; a table is retired only once the log holding its rows is saved, and rows the log
+// already holds are not taken again. Does nothing when the Paradox library is not available;
+// raises VestrelError when a table cannot be read or written, leaving that table where it is.
 void TakeOverOldTables(TDataUnits& log, const QString& directory);
 
 } // namespace vestrel

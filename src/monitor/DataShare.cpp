@@ -1,5 +1,7 @@
 #include "DataShare.h"
 
+#include "DataStores.h"
+
 #include "AskHoldTimer.h"
 #include "Dialer.h"
 #include "DialerStart.h"
@@ -18,9 +20,10 @@
 #include "platform/DialUpService.h"
 #include "services/WaveSounds.h"
 #include "tariff/Agenda.h"
-#include "tariff/HolidayCalendar.h"
 
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace vestrel {
 
@@ -34,28 +37,22 @@ quint32 clamped(quint64 value)
 }
 } // namespace
 
-TDataShare::TDataShare(TSettings& settings, TTaxations& taxations, TDataUnits& log, QObject* owner)
-    : QObject(owner), m_settings(settings), m_machine(std::make_unique<TMtxMatrixStatus>()),
-      m_agenda(std::make_unique<TAgenda>()), m_status(std::make_unique<TStatus>(&settings)),
+TDataShare::TDataShare(TDataStores& stores, QObject* owner)
+    : QObject(owner), m_stores(stores), m_settings(stores.Settings()), m_agenda(stores.Agenda()),
+      m_status(stores.Status()), m_waveSounds(stores.WaveSounds()), m_machine(std::make_unique<TMtxMatrixStatus>()),
       m_ras(std::make_unique<TRasControl>()), m_tapi(std::make_unique<TTapiControl>()),
       m_askHold(std::make_unique<TAskHoldTimer>()), m_performance(std::make_unique<TPerformance>()),
       m_resources(std::make_unique<TSysResource9x>()), m_launcher(std::make_unique<TProcessControl>()),
       m_disconnection(std::make_unique<TDisconnection>(*m_ras)),
-      m_dialer(std::make_unique<TDialer>(*m_status, *m_ras, *m_disconnection)),
-      m_timeLimit(std::make_unique<TTimeLimitWatch>(*m_status, *m_disconnection)),
-      m_startEntryDial(std::make_unique<TStartEntryDial>(*m_status, *m_ras)),
-      m_waveSounds(std::make_unique<TWaveSounds>())
+      m_dialer(std::make_unique<TDialer>(m_status, *m_ras, *m_disconnection)),
+      m_timeLimit(std::make_unique<TTimeLimitWatch>(m_status, *m_disconnection)),
+      m_startEntryDial(std::make_unique<TStartEntryDial>(m_status, *m_ras))
 {
     setObjectName(u"DataShare"_s);
-    m_agenda->SetName(u"Agenda"_s);
-    m_waveSounds->SetName(u"WaveSounds"_s);
-    m_status->SetTaxations(&taxations);
-    m_status->SetLog(&log);
-    m_status->SetPerformance(m_performance.get());
+    m_status.SetPerformance(m_performance.get());
     m_machine->SetEnableDebug(false);
     SetMtxMatrixStatus(m_machine.get(), this);
-    SetCurrentStatus(m_status.get());
-    HolidayCalendar::setInstance(m_agenda.get());
+    SetCurrentStatus(&m_status);
     TProcessControl::setInstance(m_launcher.get());
     wireMachine();
     wireRas();
@@ -66,8 +63,10 @@ TDataShare::TDataShare(TSettings& settings, TTaxations& taxations, TDataUnits& l
 TDataShare::~TDataShare()
 {
     BeginShutdown();
+    // The status outlives the data module in the stores' owner.
+    m_status.SetPerformance(nullptr);
+    m_status.OnDialRequested = nullptr;
     TProcessControl::setInstance(nullptr);
-    HolidayCalendar::setInstance(nullptr);
     SetCurrentStatus(nullptr);
     SetMtxMatrixStatus(nullptr, nullptr);
 }
@@ -88,12 +87,12 @@ void TDataShare::BeginShutdown()
 {
     m_ras->SetCheckBusy(false);
     m_launcher->BeginShutdown();
-    m_waveSounds->BeginShutdown();
+    m_waveSounds.BeginShutdown();
 }
 
 void TDataShare::wireMachine()
 {
-    TStatus& status = *m_status;
+    TStatus& status = m_status;
     m_machine->OnStartCounting = [this, &status](TMtxMatrixStatus*) {
         status.StartCounting();
         for (const auto& watch : m_countingWatches)
@@ -109,7 +108,7 @@ void TDataShare::wireMachine()
     m_machine->OnChangeState = [this](TMtxMatrixStatus* machine, TMtxState, TMtxEvent) {
         m_dialer->ShowMachineState();
         if (machine->State() == TMtxState::Idle)
-            m_status->ResetCounters();
+            m_status.ResetCounters();
         else if (machine->State() == TMtxState::Ask)
             m_askHold->Start();
     };
@@ -122,7 +121,7 @@ void TDataShare::wireMachine()
 void TDataShare::wireRas()
 {
     TRasControl& ras = *m_ras;
-    TStatus& status = *m_status;
+    TStatus& status = m_status;
     ras.OnRasDialing = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasDialing); };
     ras.OnRasConnecting = [this, &status](TRasControl* r) {
         m_performance->SetActiveRAS(true);
@@ -141,6 +140,9 @@ void TDataShare::wireRas()
         status.SetDinamicIP(r->ConnectionIPAddress(status.EntryName()));
         if (status.DialingNumber().trimmed().isEmpty())
             status.SetDialingNumber(r->EntryPhoneNumber(status.EntryName()));
+        // The count started a moment ago was saved without its name, and a connection without
+        // one is not recovered after a crash: the name goes to the file at once.
+        status.SaveNow();
         if (status.OnConnected)
             status.OnConnected(&status);
     };
@@ -169,32 +171,41 @@ void TDataShare::wireRas()
 
 void TDataShare::takeCallNumber(const TCallInfo& call)
 {
-    if (m_status->DialingNumber().trimmed().isEmpty())
-        m_status->SetDialingNumber(call.CallNumber);
-    if (!m_ras->IsRasEntry(m_status->EntryName()))
-        m_status->SetEntryName(call.CallNumber.trimmed());
+    if (m_status.DialingNumber().trimmed().isEmpty())
+        m_status.SetDialingNumber(call.CallNumber);
+    if (!m_ras->IsRasEntry(m_status.EntryName()))
+        m_status.SetEntryName(call.CallNumber.trimmed());
 }
 
 void TDataShare::wireTapi()
 {
     TTapiControl& tapi = *m_tapi;
-    tapi.OnDialing = [this](TTapiControl*, const TCallInfo& call) {
+    // The line being watched, as the monitor opened it.
+    const auto device = [this] {
+        const auto monitored = m_tapi->MonitoredDevice();
+        return monitored ? monitored->Name : m_settings.DeviceName();
+    };
+    // A call ends twice (disconnected, then idle): its end is told once.
+    auto callOpen = std::make_shared<bool>(false);
+    tapi.OnDialing = [this, device, callOpen](TTapiControl*, const TCallInfo& call) {
+        *callOpen = true;
         takeCallNumber(call);
         SendMtxEvent(TMtxEvent::TapiDialing);
-        ShowNotice(Balloon::Notice,
-                   u"Selezione dispositivo TAPI "_s + m_settings.DeviceName() + u" in corso..."_s);
+        ShowNotice(Balloon::Notice, u"Selezione dispositivo TAPI "_s + device() + u" in corso..."_s);
     };
-    tapi.OnConnected = [this](TTapiControl*, const TCallInfo& call) {
+    tapi.OnConnected = [this, callOpen](TTapiControl*, const TCallInfo& call) {
+        *callOpen = true;
         if (m_settings.FullTapiMonitor() || IsMtxState(TMtxState::TapiDialing))
             SendMtxEvent(TMtxEvent::TapiConnected);
-        m_status->SetAppName(call.AppName);
+        m_status.SetAppName(call.AppName);
         takeCallNumber(call);
         if (call.Rate > 0)
-            m_status->SetCallRate(call.Rate);
+            m_status.SetCallRate(call.Rate);
     };
-    tapi.OnDisconnected = [this](TTapiControl*, const TCallInfo&) {
+    tapi.OnDisconnected = [this, device, callOpen](TTapiControl*, const TCallInfo&) {
         tapiCallEnd();
-        ShowNotice(Balloon::Notice, u"Disconnessione dispositivo TAPI "_s + m_settings.DeviceName());
+        if (std::exchange(*callOpen, false))
+            ShowNotice(Balloon::Notice, u"Disconnessione dispositivo TAPI "_s + device());
     };
     tapi.OnError = [this](TTapiControl*, const QString&) { tapiCallEnd(); };
 }
@@ -210,7 +221,7 @@ void TDataShare::tapiCallEnd()
         ~Done() { flag = false; }
     } done{m_tapiEnding};
     if (IsMtxState(TMtxState::TapiDialing))
-        m_status->ResolveTapiFailure();
+        m_status.ResolveTapiFailure();
     else if (IsMtxState(TMtxState::TapiStart))
         SendMtxEvent(TMtxEvent::TapiIdle);
 }
@@ -229,12 +240,12 @@ void TDataShare::wireTraffic()
     });
     m_performance->OnChangeData = [this](const TInstanceData&, int index, quint64 value) {
         if (index == TPerformance::BytesSentCounter)
-            m_status->SetBytesTransmitted(clamped(value));
+            m_status.SetBytesTransmitted(clamped(value));
         else if (index == TPerformance::BytesReceivedCounter)
-            m_status->SetBytesReceived(clamped(value));
+            m_status.SetBytesReceived(clamped(value));
     };
     m_performance->OnError = [this](TPerformance* p, const QString& msg) {
-        p->WarnCountersUnavailable(msg, [this](bool pending) { m_status->SetQuestionPending(pending); });
+        p->WarnCountersUnavailable(msg, [this](bool pending) { m_status.SetQuestionPending(pending); });
     };
 }
 

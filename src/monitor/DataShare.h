@@ -10,6 +10,7 @@ namespace vestrel {
 
 class TAgenda;
 class TAskHoldTimer;
+class TDataStores;
 class TDialer;
 class TDisconnection;
 class TStartEntryDial;
@@ -35,24 +36,26 @@ struct TCallInfo;
 // event.
 class TDataShare : public QObject {
 public:
-    TDataShare(TSettings& settings, TTaxations& taxations, TDataUnits& log, QObject* owner = nullptr);
+    // The live status, the calendar and the sounds are the owner's stores.
+    explicit TDataShare(TDataStores& stores, QObject* owner = nullptr);
     ~TDataShare() override;
 
+    TDataStores& Stores() const { return m_stores; }
     TMtxMatrixStatus& Machine() const { return *m_machine; }
     TRasControl& Ras() const { return *m_ras; }
     TTapiControl& Tapi() const { return *m_tapi; }
-    TStatus& Status() const { return *m_status; }
+    TStatus& Status() const { return m_status; }
     TAskHoldTimer& AskHold() const { return *m_askHold; }
     TPerformance& Performance() const { return *m_performance; }
     TSysResource9x& Resources() const { return *m_resources; }
     TProcessControl& Launcher() const { return *m_launcher; }
-    TAgenda& Agenda() const { return *m_agenda; }
+    TAgenda& Agenda() const { return m_agenda; }
     TDisconnection& Disconnection() const { return *m_disconnection; }
     TDialer& Dialer() const { return *m_dialer; }
     TTimeLimitWatch& TimeLimit() const { return *m_timeLimit; }
     TStartEntryDial& StartEntryDial() const { return *m_startEntryDial; }
     // The sound store, holding the built-in set until the application binds it to its file.
-    TWaveSounds& WaveSounds() const { return *m_waveSounds; }
+    TWaveSounds& WaveSounds() const { return m_waveSounds; }
 
     // The periodic work of a normal run: the dial-up poll and the resource watch. On a machine
     // without any dial-up service it says so, once.
@@ -72,10 +75,12 @@ private:
     void tapiCallEnd();
     void takeCallNumber(const TCallInfo& call);
 
+    TDataStores& m_stores;
     TSettings& m_settings;
+    TAgenda& m_agenda;
+    TStatus& m_status;
+    TWaveSounds& m_waveSounds;
     std::unique_ptr<TMtxMatrixStatus> m_machine;
-    std::unique_ptr<TAgenda> m_agenda;
-    std::unique_ptr<TStatus> m_status;
     std::unique_ptr<TRasControl> m_ras;
     std::unique_ptr<TTapiControl> m_tapi;
     std::unique_ptr<TAskHoldTimer> m_askHold;
@@ -86,7 +91,6 @@ private:
     std::unique_ptr<TDialer> m_dialer;
     std::unique_ptr<TTimeLimitWatch> m_timeLimit;
     std::unique_ptr<TStartEntryDial> m_startEntryDial;
-    std::unique_ptr<TWaveSounds> m_waveSounds;
     std::vector<std::function<void(bool)>> m_countingWatches;
     bool m_tapiEnding = false;
     bool m_noDialUpTold = false;

@@ -315,7 +315,10 @@ void TDialer::progressLine(const QString& text, bool toMemo)
 {
     if (toMemo)
         m_memo.append(text);
-    ShowNotice(Balloon::Notice, text);
+    // The window redraws twice a second; a line is told once, when it changes (the countdown
+    // of the next attempt once a second).
+    if (text != m_progressLine || toMemo)
+        ShowNotice(Balloon::Notice, text);
     m_progressLine = text;
     changed();
 }

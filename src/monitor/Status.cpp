@@ -198,9 +198,10 @@ void TStatus::applyEntryTax()
     TTaxItem* tax = nullptr;
     if (index >= 0) {
         const QString taxName = m_settings->Entrys()[index]->TaxName();
-        ShowNotice(Balloon::Notice, u"Imposto la tariffa "_s + taxName +
-                                        u" associata alla connessione "_s + EntryName());
         tax = m_taxations ? m_taxations->FindTax(taxName) : nullptr;
+        // An entry without a tariff of its own (a number seen on the line) has nothing to say.
+        if (!taxName.trimmed().isEmpty())
+            ShowNotice(Balloon::Notice, u"Imposto la tariffa "_s + taxName + u" associata alla connessione "_s + EntryName());
     }
     if (tax)
         SetTax(tax);
@@ -429,15 +430,26 @@ QString TStatus::ConnectionStateText() const
 void TStatus::DoLoaded()
 {
     TPersistentComponent::DoLoaded();
-    recoverUnsavedConnection();
+    if (!recoverUnsavedConnection()) {
+        // Nobody answered: the connection stays in the file for the next start to ask again,
+        // so this session does not write the file.
+        ShowWarningBox(u"La connessione «"_s + EntryName() + u"» rimasta in sospeso non è stata né aggiunta né "
+                       u"ignorata: la domanda sarà ripetuta al prossimo avvio.\r"_s +
+                       u"Fino ad allora lo stato di questa sessione non sarà salvato in "_s + FileName());
+        Unbind();
+    }
     ResetCounters();
     m_timer->start();
 }
 
-void TStatus::recoverUnsavedConnection()
+bool TStatus::recoverUnsavedConnection()
 {
     if (m_startTime == 0 || EndTime() < m_startTime || EntryName().trimmed().isEmpty())
-        return;
+        return true;
+    // Logged already, and the crash came before the status was reset.
+    const TConnectionData pending = currentConnection();
+    if (m_log && m_log->Holds(pending.Start, pending.End, pending.Name))
+        return true;
     const QString question =
         u"Attenzione: la connessione «"_s + EntryName() + u"» di "_s +
         FormatDateTime(u"dddd d mmmm yyyy"_s, m_startTime) + u" delle "_s +
@@ -447,10 +459,11 @@ void TStatus::recoverUnsavedConnection()
         u"visualizzata nelle statistiche)\r\r[Durata: "_s +
         FormatDuration(m_time) + u" spesa: "_s + wholeLire(m_costoLire) + u" lire]"_s;
     m_questionPending = true;
-    const bool add = AskYesNo(question) == DialogAnswer::Yes;
+    const DialogAnswer answer = AskYesNo(question);
     m_questionPending = false;
-    if (add && m_log)
-        m_log->AddConnection(currentConnection());
+    if (answer == DialogAnswer::Yes && m_log)
+        m_log->AddConnection(pending);
+    return answer == DialogAnswer::Yes || answer == DialogAnswer::No;
 }
 
 void RegisterMonitorStores()

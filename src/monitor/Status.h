@@ -160,7 +160,8 @@ private:
     void setRemaining(quint32 value);
     void beep();
     void applyEntryTax();
-    void recoverUnsavedConnection();
+    // False when the question about a connection left by a crash went unanswered.
+    bool recoverUnsavedConnection();
     TConnectionData currentConnection() const;
     qint64 nowTick() const;
 

@@ -80,15 +80,26 @@ void TPersistentComponent::SetFileName(const QString& name)
 void TPersistentComponent::Load()
 {
     m_loading = true;
+    // Whatever way the load ends (an error of ours, out of memory), the store is loading no more,
+    // or every later change would go unsaved.
+    struct LoadEnd {
+        bool& loading;
+        ~LoadEnd() { loading = false; }
+    } loadEnd{m_loading};
     if (!m_fileName.isEmpty()) {
         QFile file(m_fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            ShowWarningBox(withDetail(u"Impossibile aprire il file: "_s + m_fileName, file.errorString()));
+            const QString message = withDetail(u"Impossibile aprire il file: "_s + m_fileName, file.errorString());
+            if (m_policy != StorePolicy::Program)
+                throw VestrelError(message);
+            ShowWarningBox(message);
         } else {
             try {
                 ReadStore(file, *this);
             } catch (const VestrelError& e) {
                 file.close();
+                if (m_policy != StorePolicy::Program)
+                    throw VestrelError(withDetail(u"Impossibile caricare i dati dal file: "_s + m_fileName, e.message()));
                 rejectUnreadableFile(e.message());
             }
         }
@@ -97,12 +108,26 @@ void TPersistentComponent::Load()
     DoLoaded();
 }
 
-void TPersistentComponent::rejectUnreadableFile(const QString& error)
+void TPersistentComponent::moveAside()
 {
     const QString aside = m_fileName + u"@error"_s;
     if (QFile::exists(aside))
         DeleteFileForced(aside);
     QFile::rename(m_fileName, aside);
+}
+
+void TPersistentComponent::SetAsideUnusableFile(const QString& error)
+{
+    const QString head = u"Impossibile caricare i dati dal file: "_s + m_fileName;
+    if (m_policy != StorePolicy::Program)
+        throw VestrelError(withDetail(head, error));
+    moveAside();
+    ShowInfoBox(head + u" il file sarà ricreato!\r["_s + error + u']');
+}
+
+void TPersistentComponent::rejectUnreadableFile(const QString& error)
+{
+    moveAside();
     const QString head = u"Impossibile caricare i dati dal file: "_s + m_fileName + u" il file sarà ricreato!\r"_s;
     if (m_askOnLoadError) {
         if (AskYesNo(head + withDetail(u"Provo a salvare il salvabile?"_s, error)) == DialogAnswer::Yes) {
@@ -119,12 +144,26 @@ void TPersistentComponent::Save()
 {
     if (m_fileName.isEmpty())
         return;
+    // A reading command leaves a file that existed as it found it; one it had to create holds
+    // the defaults, completed by the post-load steps.
+    if (m_policy == StorePolicy::ReadOnly && m_fileExisted)
+        return;
     try {
         WriteStoreFile(m_fileName, *this);
+        m_saveFailure.clear();
         SetModified(false);
     } catch (const VestrelError& e) {
         m_saveFailed = true;
-        ShowWarningBox(withDetail(u"Impossibile salvare il file: "_s + m_fileName, e.message()));
+        // What was not written waits for the next save, also in a store whose changes do not
+        // mark it by themselves (the log adds a record and saves at once).
+        SetModified(true);
+        // Said once: the same failure again (the autosave retrying on a full disk) is not
+        // repeated, so boxes do not pile up and a command does not print it at every try.
+        const QString message = withDetail(u"Impossibile salvare il file: "_s + m_fileName, e.message());
+        if (message != m_saveFailure) {
+            m_saveFailure = message;
+            ShowWarningBox(message);
+        }
     }
 }
 
@@ -146,7 +185,8 @@ void TPersistentComponent::SetModified(bool value)
 
 void TPersistentComponent::autoSaveTick()
 {
-    if (m_modified && !m_saveFailed)
+    // Also after a failure: what could not be written is written once there is room again.
+    if (m_modified)
         Save();
 }
 

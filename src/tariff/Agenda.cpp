@@ -67,11 +67,7 @@ QStringList readLines(const QString& fileName)
 
 TAgenda::TAgenda(QObject* owner) : TPersistentComponent(owner)
 {
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= 31; ++day)
-            m_holidays[day - 1][month - 1] = DefaultFesta(day, month);
-    fillMurphy(readLines(u":/tariff/laws.txt"_s));
-    m_sanctiDays.SetLines(readLines(u":/tariff/saints.txt"_s));
+    restoreBuiltIn();
     // The built-in content is the constructor default, not a change.
     SetModified(false);
 }
@@ -248,9 +244,26 @@ void TAgenda::ImportMurphy(const QString& fileName)
 
 void TAgenda::DoLoaded()
 {
-    if (m_giorni.Count() == 0)
+    if (m_giorni.Count() == 0 && m_sanctiDays.Lines().size() < 366 && !FileName().isEmpty()) {
+        // Neither days nor saints to make them from: the file is of no use, and the calendar
+        // starts again from the built-in one rather than failing every start.
+        SetAsideUnusableFile(u"Indice di lista fuori dai limiti (%1)"_s.arg(m_sanctiDays.Lines().size()));
+        restoreBuiltIn();
         BuildGiorni();
+        Save();
+    } else if (m_giorni.Count() == 0) {
+        BuildGiorni();
+    }
     TPersistentComponent::DoLoaded();
+}
+
+void TAgenda::restoreBuiltIn()
+{
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= 31; ++day)
+            m_holidays[day - 1][month - 1] = DefaultFesta(day, month);
+    fillMurphy(readLines(u":/tariff/laws.txt"_s));
+    m_sanctiDays.SetLines(readLines(u":/tariff/saints.txt"_s));
 }
 
 } // namespace vestrel

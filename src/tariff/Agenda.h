@@ -82,6 +82,7 @@ public:
     void DoLoaded() override;
 
 private:
+    void restoreBuiltIn();
     void fillMurphy(const QStringList& lines);
 
     TMurphyItems m_murphy{this};

@@ -1,7 +1,5 @@
 #include "Taxations.h"
 
-#include "common/StringHelpers.h"
-
 #include "common/Formats.h"
 
 #include <algorithm>
@@ -11,10 +9,10 @@ namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString TTaxations::CompareTaxs(const ComparedConnection& connection,
-                                const CompareProgress& progress, const CompareStop& stop) const
+std::vector<TaxSaving> TTaxations::CompareSavings(const ComparedConnection& connection,
+                                                  const CompareProgress& progress, const CompareStop& stop) const
 {
-    QString report;
+    std::vector<TaxSaving> savings;
     qint64 best = 0;
     // Count() is read at every step: the events processed while pricing may change the list.
     for (int i = 0; i < m_taxs.Count(); ++i) {
@@ -30,16 +28,23 @@ QString TTaxations::CompareTaxs(const ComparedConnection& connection,
         if (!(difference >= 1))
             continue; // also a cost that is not a number
         const qint64 saving = qint64(std::min(difference, 1e15));
-        const QString line = u"risparmiavi "_s + FormatLire(double(saving)) + u" £irette con "_s
-                             + tax.DisplayName() + u'\r';
         // The largest saving goes on top; smaller ones found later are appended.
         if (saving > best) {
             best = saving;
-            report = TrimBlanks(line + report) + u'\r';
+            savings.insert(savings.begin(), {tax.DisplayName(), saving});
         } else {
-            report += line;
+            savings.push_back({tax.DisplayName(), saving});
         }
     }
+    return savings;
+}
+
+QString TTaxations::CompareTaxs(const ComparedConnection& connection, const CompareProgress& progress,
+                                const CompareStop& stop) const
+{
+    QString report;
+    for (const TaxSaving& s : CompareSavings(connection, progress, stop))
+        report += u"risparmiavi "_s + FormatLire(double(s.Lire)) + u" £irette con "_s + s.Tariff + u'\r';
     return report;
 }
 

@@ -2,9 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/DateFormat.h"
+#include "common/VestrelError.h"
 #include "store/CopyProperties.h"
 #include "store/PersistentComponent.h"
 
+#include <limits>
 #include <utility>
 
 namespace vestrel {
@@ -93,6 +95,11 @@ void TTaxItem::SetMinLimite(qint32 v)
 {
     if (m_minLimite == v)
         return;
+    // Kept in seconds too, which a 32-bit count holds only this far.
+    constexpr qint32 Largest = std::numeric_limits<qint32>::max() / 60;
+    if (v > Largest || v < -Largest)
+        throw VestrelError(u"Il limite minimo di "_s + QString::number(v) + u" minuti della tariffa "_s + DisplayName() +
+                           u" è fuori dai limiti (al massimo "_s + QString::number(Largest) + u")!"_s);
     m_minLimite = v;
     SetModified(true);
     m_minLimiteSeconds = v * 60;

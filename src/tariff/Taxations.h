@@ -25,6 +25,12 @@ struct ComparedConnection {
     double Lire = 0; // as charged under the tariff that was used
 };
 
+// A tariff that would have cost less, and by how many whole Lire.
+struct TaxSaving {
+    QString Tariff;
+    qint64 Lire = 0;
+};
+
 // The tariff store ("Taxations.dat"). An empty list is filled with the built-in tariffs when
 // loaded.
 class TTaxations : public store::TPersistentComponent {
@@ -61,6 +67,9 @@ public:
     // first. Empty when the tariff used was the cheapest.
     QString CompareTaxs(const ComparedConnection& connection, const CompareProgress& progress = {},
                         const CompareStop& stop = {}) const;
+    // The same as a list, in the order of the lines.
+    std::vector<TaxSaving> CompareSavings(const ComparedConnection& connection, const CompareProgress& progress = {},
+                                          const CompareStop& stop = {}) const;
 
     void DoLoaded() override;
 

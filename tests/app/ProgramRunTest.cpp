@@ -1,7 +1,9 @@
 // The program itself, started as a user starts it (on the offscreen platform).
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -90,6 +92,54 @@ TEST_F(ProgramRun, StartsCreatesItsStoresAndASecondCopyEndsAtOnce)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The windowed program holds its data directory: a writing command or `watch` beside it writes
+// nothing and says why; a reading command goes ahead.
+TEST_F(ProgramRun, WritersBesideTheProgramAreRefused)
+{
+    const QString dir = data.path();
+    QFileSystemWatcher watcher({dir});
+    QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+    prepare(first);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted(5000));
+    while (!QFile::exists(dir + u"/Vestrel.lock"_s) || !QFile::exists(dir + u"/Waves.dat"_s))
+        ASSERT_TRUE(changed.wait(60'000));
+    const QByteArray log = [&] {
+        QFile f(dir + u"/Connections.dat"_s);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        QFile text(dir + u"/one.txt"_s);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("14/03/2001 10:00:00\t14/03/2001 10:10:00\t3\t381,00\t0,197\tCasa\r\n");
+    }
+
+    const auto cli = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(first.processEnvironment());
+        p.start(QString::fromUtf8(VESTREL_CLI_EXE), QStringList{u"--data-dir"_s, dir} + args);
+        p.waitForFinished(120'000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    for (const QStringList& writer : {QStringList{u"log"_s, u"import"_s, dir + u"/one.txt"_s},
+                                      QStringList{u"watch"_s, u"--simulate"_s,
+                                                  QStringLiteral(VESTREL_TEST_DATA "/simulation/ten-minutes.txt")}}) {
+        SCOPED_TRACE(writer.join(u' ').toStdString());
+        const auto [code, err] = cli(writer);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(err.startsWith(u"Vestrel è in esecuzione sulla cartella dei dati "_s)) << err.toStdString();
+    }
+    EXPECT_EQ(cli({u"log"_s, u"stats"_s, u"--by"_s, u"day"_s}).first, 0);
+    QFile after(dir + u"/Connections.dat"_s);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), log);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_FALSE(QFile::exists(dir + u"/Vestrel.lock"_s));
+    EXPECT_EQ(cli({u"log"_s, u"import"_s, dir + u"/one.txt"_s}).first, 0);
 }
 
 } // namespace

@@ -106,10 +106,55 @@ TEST_F(CliTest, ResaveFailures)
     EXPECT_FALSE(QFile::exists(dir.filePath(u"o.dat"_s)));
 }
 
-TEST_F(CliTest, WrongUsageExitsWithTwo)
+TEST_F(CliTest, WrongUsageExitsWithTwoAndSaysWhat)
 {
-    EXPECT_EQ(RunCli({}).code, 2);
-    EXPECT_EQ(RunCli({u"nonsense"_s}).code, 2);
-    EXPECT_EQ(RunCli({u"dump"_s}).code, 2);
-    EXPECT_EQ(RunCli({u"--colour"_s, u"dump"_s}).code, 2);
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{}, "Uso: vestrel-cli [--data-dir CARTELLA] COMANDO"},
+        {{u"nonsense"_s}, "Comando sconosciuto: nonsense"},
+        {{u"log"_s, u"nonsense"_s}, "Comando sconosciuto: log nonsense"},
+        {{u"dump"_s}, "Manca l'argomento FILE"},
+        {{u"dump"_s, u"a"_s, u"b"_s}, "Argomento in più: b"},
+        {{u"--colour"_s, u"dump"_s}, "Opzione sconosciuta: --colour"},
+        {{u"dump"_s, u"--colour"_s, u"x"_s}, "Opzione sconosciuta: --colour"},
+        {{u"price"_s, u"--tax"_s, u"x"_s}, "Manca l'opzione --from"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliTest, EveryCommandHasItsOwnHelp)
+{
+    const CliResult list = RunCli({u"--help"_s});
+    EXPECT_EQ(list.code, 0);
+    QStringList names;
+    for (const QString& line : list.out.split(u'\n'))
+        if (line.startsWith(u"  "_s))
+            names << line.mid(2).section(u"  "_s, 0, 0);
+    EXPECT_TRUE(names.contains(u"log import"_s)) << list.out.toStdString();
+    EXPECT_TRUE(names.contains(u"watch"_s));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const CliResult r = RunCli(name.split(u' ') + QStringList{u"--help"_s});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.startsWith(u"Uso: vestrel-cli "_s + name)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(u"--data-dir CARTELLA"_s));
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(RunCli({u"watch"_s, u"--help"_s}).out.contains(u"Script di simulazione"_s));
+}
+
+TEST_F(CliTest, DataDirectoryIsTakenBeforeOrAfterTheCommand)
+{
+    QTemporaryDir a, b;
+    EXPECT_EQ(RunCli({u"--data-dir"_s, a.path(), u"tariffs"_s}).code, 0);
+    EXPECT_EQ(RunCli({u"tariffs"_s, u"--data-dir"_s, b.path()}).code, 0);
+    EXPECT_TRUE(QFile::exists(a.filePath(u"Taxations.dat"_s)));
+    EXPECT_TRUE(QFile::exists(b.filePath(u"Taxations.dat"_s)));
 }

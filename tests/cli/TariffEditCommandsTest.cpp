@@ -1,6 +1,9 @@
 #include "cli/CliRunner.h"
 #include "support/QStringPrinter.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -50,10 +53,11 @@ TEST_F(TariffEditCommands, ATariffMadeAndPaintedPricesAsPainted)
 
     // 14 March 2001, a Wednesday: 10 minutes full, then 10 minutes reduced across 18:30.
     const auto price = [&](const QString& from, const QString& to) {
-        return ok({u"price"_s, u"--tax"_s, name, u"--from"_s, from, u"--to"_s, to});
+        const QString json = ok({u"price"_s, u"--tax"_s, name, u"--from"_s, from, u"--to"_s, to, u"--json"_s});
+        return QJsonDocument::fromJson(json.toUtf8()).object().value(u"lire"_s).toDouble();
     };
-    EXPECT_EQ(price(u"2001-03-14 10:00:00"_s, u"2001-03-14 10:10:00"_s), u"367.200000 0\n"_s);
-    EXPECT_EQ(price(u"2001-03-14 18:20:00"_s, u"2001-03-14 18:40:00"_s), u"472.200000 0\n"_s);
+    EXPECT_NEAR(price(u"2001-03-14 10:00:00"_s, u"2001-03-14 10:10:00"_s), 367.2, 1e-9);
+    EXPECT_NEAR(price(u"2001-03-14 18:20:00"_s, u"2001-03-14 18:40:00"_s), 472.2, 1e-9);
 
     const QString shown = ok({u"tariff"_s, u"show"_s, name});
     EXPECT_EQ(property(shown, u"Descrizione"_s), u"Di notte costa meno"_s);

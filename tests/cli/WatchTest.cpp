@@ -5,9 +5,11 @@
 #include "common/VestrelError.h"
 #include "log/DataUnits.h"
 #include "support/QStringPrinter.h"
+#include "support/TestFiles.h"
 #include "tariff/TariffFixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -107,6 +109,65 @@ TEST_F(Watch, APowerCutLeavesAConnectionThatTheNextStartOffersToLog)
     EXPECT_FALSE(out.contains(u"Attenzione"_s));
 }
 
+TEST_F(Watch, ACrashInTheFirstSecondsLeavesTheConnectionWithItsName)
+{
+    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, script("early-cut.txt")}), 0);
+    QString out;
+    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"yes"_s, u"--simulate"_s, script("nothing.txt")}, &out), 0);
+    const auto units = log();
+    ASSERT_EQ(units->Units().Count(), 1) << out.toStdString();
+    EXPECT_EQ(units->Units()[0]->N(), u"Casa"_s);
+}
+
+TEST_F(Watch, AQuestionNobodyAnswersIsLeftForTheNextStart)
+{
+    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, script("power-cut.txt")}), 0);
+    const QByteArray pending = ReadFile(dir.filePath(u"Status.dat"_s));
+
+    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"-> (senza risposta)"_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(u"rimasta in sospeso"_s)) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(u"Status.dat"_s)), pending);
+    EXPECT_EQ(log()->Units().Count(), 1); // the connection of this run only
+
+    QString out;
+    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"no"_s, u"--simulate"_s, script("nothing.txt")}, &out), 0);
+    EXPECT_TRUE(out.contains(u"Attenzione: la connessione «Casa»"_s)) << out.toStdString();
+    EXPECT_EQ(log()->Units().Count(), 1);
+    EXPECT_NE(ReadFile(dir.filePath(u"Status.dat"_s)), pending);
+}
+
+TEST_F(Watch, AScriptNamingAnUnknownTariffIsAnError)
+{
+    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("unknown-tariff.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, u"Tariffa sconosciuta nello script di simulazione: Nessuno - Niente\n"_s);
+}
+
+TEST_F(Watch, AConnectionThatCannotBeSavedIsSaidOnceAndFailsTheRun)
+{
+    // Every store made, and a log already as large as the disk allows.
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("nothing.txt")}), 0);
+    {
+        TDataUnits units;
+        units.SetFileName(dir.filePath(u"Connections.dat"_s));
+        for (int i = 0; i < 200; ++i)
+            units.InsertValues(1, u"una connessione di prima"_s, 1, 1000 + i + 0.01, 1000 + i);
+        units.Save();
+    }
+    const qint64 size = QFileInfo(dir.filePath(u"Connections.dat"_s)).size();
+    CliResult r;
+    {
+        FileSizeLimit full(rlim_t(size + 16));
+        r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count(u"Impossibile salvare il file: "_s + dir.filePath(u"Connections.dat"_s)), 1)
+        << r.err.toStdString();
+    EXPECT_EQ(log()->Units().Count(), 200);
+}
+
 TEST(SimulationScript, BadLinesAreNamedInItalian)
 {
     struct Case {
@@ -145,4 +206,19 @@ TEST_F(Watch, TheProgramsOwnDialRetriesABusyLineAndCountsTheConnection)
     ASSERT_EQ(units->Units().Count(), 1);
     EXPECT_EQ(units->Units()[0]->N(), u"Casa"_s);
     EXPECT_EQ(units->Units()[0]->Z(), u"151.9.9.9"_s);
+}
+
+TEST_F(Watch, NoticesAreToldOnceAndWhole)
+{
+    QString out;
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("dial.txt")}, &out), 0);
+    // The countdown of the next attempt, once a second.
+    EXPECT_EQ(out.count(u"Vestrel al prossimo tentativo [1] 00:05\n"_s), 1) << out.toStdString();
+    EXPECT_EQ(out.count(u"Vestrel al prossimo tentativo [1] 00:04\n"_s), 1);
+
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("modem-call.txt")}, &out), 0);
+    EXPECT_FALSE(out.contains(u"Imposto la tariffa  "_s)) << out.toStdString();
+    EXPECT_EQ(out.count(u"Selezione dispositivo TAPI Modem simulato in corso...\n"_s), 1) << out.toStdString();
+    EXPECT_EQ(out.count(u"Disconnessione dispositivo TAPI Modem simulato\n"_s), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Vestrel osserva le connessioni (servizio: simulato) nella cartella dei dati "_s));
 }

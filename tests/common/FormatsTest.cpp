@@ -109,12 +109,17 @@ TEST(NumberFormat, ItalianSeparatorsRoundingWidthAndSign)
     }
 }
 
-TEST(NumberFormat, ResetReturnsToTheSystemSeparators)
+// The system's separators, and Italian ones where the system's locale (C, POSIX) names no
+// language: the interface is Italian.
+TEST(NumberFormat, ResetReturnsToTheSystemSeparatorsItalianUnderC)
 {
     Locale::setSeparators(u'#', u'_');
     EXPECT_EQ(FormatNumber(1234.5, 3, 1), u"1_234#5"_s);
     Locale::resetSeparators();
     const QLocale system = QLocale::system();
-    EXPECT_EQ(FormatNumber(1234.5, 3, 1),
-              u"1"_s + system.groupSeparator() + u"234"_s + system.decimalPoint() + u"5"_s);
+    if (system.language() == QLocale::C)
+        EXPECT_EQ(FormatNumber(1234.5, 3, 1), u"1.234,5"_s);
+    else
+        EXPECT_EQ(FormatNumber(1234.5, 3, 1),
+                  u"1"_s + system.groupSeparator() + u"234"_s + system.decimalPoint() + u"5"_s);
 }

@@ -31,15 +31,15 @@ TEST_F(LogCommandsTest, StatsPrintOneLinePerGroup)
         const char* out;
     } cases[] = {
         {{u"--by"_s, u"day"_s},
-         "2000-03-01 09:00:00\t2400\t4\t400.50\tTiscali\n"
-         "2000-03-02 08:00:00\t30\t1\t50.00\ttiscali\n"},
+         "2000-03-01\tdurata: 40 min 0 sec\tscatti: 4\tcosto: 401 Lire (0,207 Euro)\n"
+         "2000-03-02\tdurata: 30 sec\tscatti: 1\tcosto: 50 Lire (0,026 Euro)\n"},
         {{u"--by"_s, u"connection"_s},
-         "2000-03-01 09:00:00\t630\t2\t150.00\tTiscali\n"
-         "2000-03-01 23:50:00\t1800\t3\t300.50\tLibero\n"},
+         "Tiscali\tdurata: 10 min 30 sec\tscatti: 2\tcosto: 150 Lire (0,077 Euro)\n"
+         "Libero\tdurata: 30 min 0 sec\tscatti: 3\tcosto: 301 Lire (0,155 Euro)\n"},
         {{u"--by"_s, u"month"_s, u"--from"_s, u"2000-03-01 23:50"_s},
-         "2000-03-01 23:50:00\t1830\t4\t350.50\tLibero\n"},
+         "2000-03\tdurata: 30 min 30 sec\tscatti: 4\tcosto: 351 Lire (0,181 Euro)\n"},
         {{u"--to"_s, u"2000-03-01"_s, u"--by"_s, u"year"_s},
-         "2000-03-01 09:00:00\t2400\t4\t400.50\tTiscali\n"},
+         "2000\tdurata: 40 min 0 sec\tscatti: 4\tcosto: 401 Lire (0,207 Euro)\n"},
         {{u"--by"_s, u"day"_s, u"--from"_s, u"2001-01-01"_s}, ""},
     };
     for (const Case& c : cases) {
@@ -69,7 +69,9 @@ TEST_F(LogCommandsTest, ExportThenImportIntoAnotherDataDirectory)
     WriteFile(path(u"bad.txt"_s), "bad\r\nworse\r\n");
     r = run({u"log"_s, u"import"_s, path(u"bad.txt"_s)});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, u"Non è stato possibile importare ben 2 connessioni su 0!\n"_s);
+    EXPECT_EQ(r.err, u"Non è stato possibile importare ben 2 connessioni su 2!\n"
+                     u"riga 1: mancano delle colonne (inizio, fine, scatti, Lire, connessione)\n"
+                     u"riga 2: mancano delle colonne (inizio, fine, scatti, Lire, connessione)\n"_s);
 
     r = run({u"log"_s, u"import"_s, path(u"missing.txt"_s)});
     EXPECT_EQ(r.code, 1);
@@ -78,14 +80,21 @@ TEST_F(LogCommandsTest, ExportThenImportIntoAnotherDataDirectory)
 
 TEST_F(LogCommandsTest, WrongUsage)
 {
-    for (const QStringList& args : {QStringList{u"log"_s}, {u"log"_s, u"export"_s}, {u"log"_s, u"stats"_s},
-                                     {u"log"_s, u"stats"_s, u"--by"_s, u"week"_s},
-                                     {u"log"_s, u"stats"_s, u"--by"_s, u"day"_s, u"--by"_s, u"day"_s},
-                                     {u"log"_s, u"stats"_s, u"--by"_s, u"day"_s, u"--from"_s}}) {
-        SCOPED_TRACE(args.join(u' ').toStdString());
-        const CliResult r = run(args);
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{u"log"_s}, "log stats"},
+        {{u"log"_s, u"export"_s}, "Manca l'argomento FILE"},
+        {{u"log"_s, u"stats"_s}, "Manca l'opzione --by"},
+        {{u"log"_s, u"stats"_s, u"--by"_s, u"week"_s}, "Raggruppamento sconosciuto: week"},
+        {{u"log"_s, u"stats"_s, u"--by"_s, u"day"_s, u"--from"_s}, "Manca il valore dell'opzione --from"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = run(c.args);
         EXPECT_EQ(r.code, 2);
-        EXPECT_TRUE(r.err.contains(u"log stats --by"_s));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
     }
     const CliResult r = run({u"log"_s, u"stats"_s, u"--by"_s, u"day"_s, u"--from"_s, u"2000-02-30"_s});
     EXPECT_EQ(r.code, 1);

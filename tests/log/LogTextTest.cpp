@@ -41,6 +41,17 @@ TEST_F(LogTextTest, ExportWritesTheTextLayout)
               u"I dati di connessione sono stati esportati con successo in "_s + path(u"Connessioni.txt"_s));
 }
 
+TEST_F(LogTextTest, ANameWithTabsOrLineBreaksExportsAsOneField)
+{
+    TDataUnits log;
+    log.InsertValues(3, u"Casa\tmia\r\nnuova"_s, 10, At(2000, 1, 1, 10, 30), At(2000, 1, 1, 10));
+    ASSERT_TRUE(log.ExportText(path(u"Connessioni.txt"_s)));
+    TDataUnits again;
+    EXPECT_EQ(ReadLogText(ReadFile(path(u"Connessioni.txt"_s)), again).rejected, 0);
+    ASSERT_EQ(again.Units().Count(), 1);
+    EXPECT_EQ(again.Units()[0]->N(), u"Casa mia  nuova"_s);
+}
+
 TEST_F(LogTextTest, ExportThenImportReproducesStartEndPulsesLireAndName)
 {
     TDataUnits log;
@@ -50,7 +61,7 @@ TEST_F(LogTextTest, ExportThenImportReproducesStartEndPulsesLireAndName)
     full.BytesSent = 10;
     full.BytesReceived = 20;
     log.AddConnection(full);
-    log.AddConnection(Connection(At(1999, 12, 31, 23, 59, 59), At(2000, 1, 1, 0, 1), -2, 0.5, u"0521123456"_s));
+    log.AddConnection(Connection(At(1999, 12, 31, 23, 59, 59), At(2000, 1, 1, 0, 1), 2, 0.5, u"0521123456"_s));
     log.AddConnection(Connection(At(2000, 1, 2, 8), At(2000, 1, 2, 9), 1, 127, u"Ωmega"_s)); // needs UTF-8
     ASSERT_TRUE(log.ExportText(path(u"Connessioni.txt"_s)));
 
@@ -88,6 +99,7 @@ TEST_F(LogTextTest, LinesOfBothLayouts)
         QString line;
         std::optional<QString> name; // nullopt: rejected
         double lire = 0;
+        const char* reason = "";
     } cases[] = {
         {"six columns", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508,4\t0,263\tTiscali"_s, u"Tiscali"_s, 508.4},
         {"six columns, no name", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508,4\t0,263\t"_s, u""_s, 508.4},
@@ -95,19 +107,38 @@ TEST_F(LogTextTest, LinesOfBothLayouts)
         {"five columns, a dialled number as name", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508\t0521123456"_s,
          u"0521123456"_s, 508},
         {"no name column", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508"_s, u""_s, 508},
-        {"no such date", u"30/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508\tx"_s, std::nullopt},
-        {"no such hour", u"01/02/2000 24:05:00\t01/02/2000 09:35:20\t4\t508\tx"_s, std::nullopt},
-        {"pulses not a number", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\tquattro\t508\tx"_s, std::nullopt},
-        {"pulses too large", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t2147483648\t508\tx"_s, std::nullopt},
-        {"Lire with another separator", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508.4\tx"_s, std::nullopt},
-        {"Lire missing", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4"_s, std::nullopt},
+        // An export made under another locale.
+        {"C locale", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508.40\t0.263\tx"_s, u"x"_s, 508.4},
+        {"dates with dots", u"01.02.2000 09.05.00\t01.02.2000 09.35.20\t4\t508,4\t0,263\tx"_s, u"x"_s, 508.4},
+        {"dates with dashes", u"01-02-2000 09:05:00\t01-02-2000 09:35:20\t4\t508\tx"_s, u"x"_s, 508},
+        {"no such date", u"30/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508\tx"_s, std::nullopt, 0,
+         "inizio non valido: 30/02/2000 09:05:00"},
+        {"no such hour", u"01/02/2000 09:05:00\t01/02/2000 24:35:20\t4\t508\tx"_s, std::nullopt, 0,
+         "fine non valida: 01/02/2000 24:35:20"},
+        {"end before start", u"01/02/2000 09:35:21\t01/02/2000 09:35:20\t4\t508\tx"_s, std::nullopt, 0,
+         "la fine precede l'inizio"},
+        {"pulses not a number", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\tquattro\t508\tx"_s, std::nullopt, 0,
+         "scatti non validi: quattro"},
+        {"pulses too large", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t2147483648\t508\tx"_s, std::nullopt, 0,
+         "scatti non validi: 2147483648"},
+        {"pulses negative", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t-4\t508\tx"_s, std::nullopt, 0,
+         "scatti non validi: -4"},
+        {"Lire negative", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t-508\tx"_s, std::nullopt, 0,
+         "importo in Lire non valido: -508"},
+        {"Lire beyond any bill", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t1e300\tx"_s, std::nullopt, 0,
+         "importo in Lire non valido: 1e300"},
+        {"Lire missing", u"01/02/2000 09:05:00\t01/02/2000 09:35:20\t4"_s, std::nullopt, 0,
+         "mancano delle colonne"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto parsed = ParseLogTextLine(c.line);
+        QString reason;
+        const auto parsed = ParseLogTextLine(c.line, &reason);
         ASSERT_EQ(parsed.has_value(), c.name.has_value());
-        if (!parsed)
+        if (!parsed) {
+            EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reason))) << reason.toStdString();
             continue;
+        }
         EXPECT_EQ(parsed->start, start);
         EXPECT_EQ(parsed->end, end);
         EXPECT_EQ(parsed->pulses, 4);
@@ -135,7 +166,7 @@ TEST_F(LogTextTest, ImportCountsOnlyConnectionLines)
     EXPECT_EQ(log.Units()[0]->N(), u"Città"_s); // Windows-1252, as the program has always written
 }
 
-TEST_F(LogTextTest, MoreLinesRejectedThanImportedWarnsAndDoesNotSave)
+TEST_F(LogTextTest, RejectedLinesAreNamedAndTheGoodOnesSaved)
 {
     WriteFile(path(u"in.txt"_s), "bad\r\n"
                                  "01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508\tuno\r\n"
@@ -144,14 +175,48 @@ TEST_F(LogTextTest, MoreLinesRejectedThanImportedWarnsAndDoesNotSave)
                                  "31/31/2000 10:05:00\t01/02/2000 10:35:20\t4\t508\ttre\r\n");
     TDataUnits log;
     log.SetFileName(path(u"Connections.dat"_s));
-    const QByteArray before = ReadFile(log.FileName());
-    EXPECT_FALSE(log.ImportText(path(u"in.txt"_s)));
+    EXPECT_FALSE(log.ImportText(path(u"in.txt"_s), 2));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Warning);
-    EXPECT_EQ(dialogs.shown[0].text, u"Non è stato possibile importare ben 3 connessioni su 2!"_s);
-    EXPECT_EQ(ReadFile(log.FileName()), before);
-    EXPECT_EQ(log.Units().Count(), 2); // in memory until the log is next saved
+    EXPECT_EQ(dialogs.shown[0].text, u"Non è stato possibile importare ben 3 connessioni su 5!"
+                                     u"\rriga 1: mancano delle colonne (inizio, fine, scatti, Lire, connessione)"
+                                     u"\rriga 3: mancano delle colonne (inizio, fine, scatti, Lire, connessione)"
+                                     u"\r… e altre 1"_s);
     EXPECT_FALSE(log.Modified());
+    TDataUnits saved;
+    saved.SetFileName(log.FileName());
+    EXPECT_EQ(saved.Units().Count(), 2);
+}
+
+TEST_F(LogTextTest, EachLineIsDecodedOnItsOwn)
+{
+    WriteFile(path(u"in.txt"_s), "01/02/2000 09:05:00\t01/02/2000 09:35:20\t4\t508\tCitt\xC3\xA0\r\n"
+                                 "02/02/2000 09:05:00\t02/02/2000 09:35:20\t4\t508\tCitt\xE0\r\n");
+    TDataUnits log;
+    ReadLogText(ReadFile(path(u"in.txt"_s)), log);
+    ASSERT_EQ(log.Units().Count(), 2);
+    EXPECT_EQ(log.Units()[0]->N(), u"Città"_s);
+    EXPECT_EQ(log.Units()[1]->N(), u"Città"_s);
+}
+
+TEST_F(LogTextTest, LinesOutOfOrderAreMergedIntoTheLogInStartOrder)
+{
+    TDataUnits log;
+    log.InsertValues(1, u"log 5"_s, 1, At(2000, 1, 5, 1), At(2000, 1, 5));
+    log.InsertValues(1, u"log 9"_s, 1, At(2000, 1, 9, 1), At(2000, 1, 9));
+    QByteArray text;
+    for (const int day : {12, 7, 5, 1, 9, 3})
+        text += QStringLiteral("%1/01/2000 00:00:00\t%1/01/2000 01:00:00\t1\t1\tfile %2\r\n")
+                    .arg(day, 2, 10, QLatin1Char('0'))
+                    .arg(day)
+                    .toLatin1();
+    EXPECT_EQ(ReadLogText(text, log).imported, 6);
+    QStringList names;
+    for (int i = 0; i < log.Units().Count(); ++i)
+        names << log.Units()[i]->N();
+    // A line starting with a record of the log goes before it, as one inserted alone would.
+    EXPECT_EQ(names, (QStringList{u"file 1"_s, u"file 3"_s, u"file 5"_s, u"log 5"_s, u"file 7"_s, u"log 9"_s,
+                                  u"file 9"_s, u"file 12"_s}));
 }
 
 TEST_F(LogTextTest, FailuresOfExportAndImport)

@@ -180,3 +180,54 @@ TEST_F(OldTablesTest, AWrittenTableReadsBack)
         EXPECT_EQ(read[i].Costo, written[i].Costo);
     }
 }
+
+// Both tables at once: Vestrel.dat is taken over first, never written over by Scatti.db.
+TEST_F(OldTablesTest, BothTablesAreTakenOverAndNeitherIsLost)
+{
+    fixture(u"Vestrel.dat"_s);
+    fixture(u"Scatti.db"_s);
+    TDataUnits log;
+    log.SetFileName(path(u"Connections.dat"_s));
+    TakeOverOldTables(log, dir.path());
+
+    EXPECT_EQ(log.Units().Count(), 5);
+    EXPECT_FALSE(log.Modified());
+    EXPECT_EQ(files(), (QStringList{u"Connections.dat"_s, u"Scatti.old"_s, u"Vestrel.old"_s}));
+}
+
+// A take-over cut short between the saved log and the retired table comes back at the next
+// start: nothing is taken twice.
+TEST_F(OldTablesTest, RowsTheLogAlreadyHoldsAreNotTakenAgain)
+{
+    fixture(u"Vestrel.dat"_s);
+    TDataUnits log;
+    log.SetFileName(path(u"Connections.dat"_s));
+    log.ImportOldTable(path(u"Vestrel.dat"_s)); // the kill comes right after
+    TakeOverOldTables(log, dir.path());
+    EXPECT_EQ(rows(log), VestrelRows);
+    EXPECT_EQ(files(), (QStringList{u"Connections.dat"_s, u"Vestrel.old"_s}));
+}
+
+TEST_F(OldTablesTest, ATableIsNotRetiredWhileTheLogHoldingItsRowsIsUnsaved)
+{
+    fixture(u"Vestrel.dat"_s);
+    TDataUnits log;
+    log.SetFileName(path(u"Connections.dat"_s));
+    for (int i = 0; i < 100; ++i)
+        log.InsertValues(1, u"una connessione già registrata"_s, 1, At(2000, 1, 1, 1) + i, At(2000, 1, 1) + i);
+    {
+        FileSizeLimit full(512);
+        TakeOverOldTables(log, dir.path());
+    }
+    EXPECT_TRUE(log.Modified());
+    EXPECT_TRUE(QFile::exists(path(u"Vestrel.dat"_s)));
+    EXPECT_FALSE(QFile::exists(path(u"Vestrel.old"_s)));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Impossibile salvare il file: "_s));
+
+    // Room again: the next start takes the table over once.
+    log.Save();
+    TakeOverOldTables(log, dir.path());
+    EXPECT_EQ(log.Units().Count(), 103);
+    EXPECT_FALSE(QFile::exists(path(u"Vestrel.dat"_s)));
+}

@@ -1,5 +1,6 @@
 #include "monitor/ConnectionReactions.h"
 #include "monitor/DataShare.h"
+#include "monitor/DataStores.h"
 #include "monitor/MatrixStatus.h"
 #include "monitor/Status.h"
 
@@ -42,14 +43,15 @@ protected:
         LineService::setInstance(&line);
         if constexpr (std::is_same_v<DialUp, SimulatedDialUp>)
             dialUp.addEntry(u"Casa"_s);
-        settings.SetFileName(dir.filePath(u"Settings.dat"_s));
-        taxations.SetFileName(dir.filePath(u"Taxations.dat"_s));
-        log.SetFileName(dir.filePath(u"Connections.dat"_s));
+        stores.SetDirectory(dir.path());
+        stores.Bound<TSettings>();
+        stores.Bound<TTaxations>();
+        stores.Bound<TDataUnits>();
         settings.Entrys().AssignTax(u"Casa"_s, u"Telecom - TAT Urbana"_s);
-        data = std::make_unique<TDataShare>(settings, taxations, log);
+        data = std::make_unique<TDataShare>(stores);
         reactions = std::make_unique<ConnectionReactions>(*data, taxations);
         data->Status().SetProfile(settings.Profiles()[0]);
-        data->Status().SetFileName(dir.filePath(u"Status.dat"_s));
+        stores.Bound<TStatus>();
         data->StartMonitoring();
     }
     ~DataShareOn() override
@@ -66,9 +68,10 @@ protected:
     DialUp dialUp;
     SimulatedLine line;
     QTemporaryDir dir;
-    TSettings settings;
-    TTaxations taxations;
-    TDataUnits log;
+    TDataStores stores;
+    TSettings& settings = stores.Settings();
+    TTaxations& taxations = stores.Taxations();
+    TDataUnits& log = stores.Log();
     std::unique_ptr<TDataShare> data;
     std::unique_ptr<ConnectionReactions> reactions;
 

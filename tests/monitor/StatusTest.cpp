@@ -3,6 +3,7 @@
 #include "config/GateWayCredentialItem.h"
 
 #include "common/Dates.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 
@@ -237,6 +238,66 @@ TEST_F(Status, UnsavedConnectionIsOfferedOnceAtTheNextStart)
     TStatus again(&settings);
     again.SetFileName(dir.filePath(u"Status.dat"_s));
     EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+namespace {
+
+// Status.dat as a power cut leaves it, 42 minutes into a connection to Casa.
+void leaveACrashedConnection(TSettings& settings, const QString& file)
+{
+    TStatus crashed(&settings);
+    crashed.SetFileName(file);
+    crashed.SetEntryName(u"Casa"_s);
+    crashed.SetStartTime(EncodeDateTime(2001, 3, 13, 21, 5, 0));
+    crashed.SetTime(EncodeTime(0, 42, 10));
+    crashed.SetCostoLire(1500.9);
+    crashed.Save();
+    // A power cut: the process ends here, nothing is reset.
+    QFile::copy(file, file + u".cut"_s);
+}
+
+void powerCut(const QString& file)
+{
+    QFile::remove(file);
+    QFile::rename(file + u".cut"_s, file);
+}
+
+} // namespace
+
+TEST_F(Status, AConnectionTheLogHoldsAlreadyIsNotOfferedAgain)
+{
+    leaveACrashedConnection(settings, dir.filePath(u"Status.dat"_s));
+    powerCut(dir.filePath(u"Status.dat"_s));
+    // The kill came after the log was saved and before the status was reset.
+    log.AddConnection({EncodeDateTime(2001, 3, 13, 21, 5, 0), EncodeDateTime(2001, 3, 13, 21, 47, 10), 0, 1500.9,
+                       u"Casa"_s, {}, 0, 0, 0});
+    bindStatus();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(log.Units().Count(), 1);
+    EXPECT_EQ(status.StartTime(), 0.0);
+}
+
+TEST_F(Status, AnUnansweredQuestionLeavesTheConnectionForLater)
+{
+    const QString file = dir.filePath(u"Status.dat"_s);
+    leaveACrashedConnection(settings, file);
+    powerCut(file);
+    const QByteArray pending = ReadFile(file);
+    dialogs.setNextAnswer(DialogAnswer::Cancel); // nobody there to answer
+    bindStatus();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].kind, DialogKind::Warning);
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith(u"La connessione «Casa» rimasta in sospeso"_s));
+    EXPECT_EQ(log.Units().Count(), 0);
+    SendMtxEvent(TMtxEvent::ManualStart);
+    seconds(30);
+    EXPECT_EQ(ReadFile(file), pending);
+
+    dialogs.setNextAnswer(DialogAnswer::Yes);
+    TStatus next(&settings);
+    next.SetLog(&log);
+    next.SetFileName(file);
+    EXPECT_EQ(log.Units().Count(), 1);
 }
 
 TEST_F(Status, EntryNameSetsTheEntrysTariffOrAsksForOne)

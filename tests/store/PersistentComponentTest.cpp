@@ -3,6 +3,7 @@
 
 #include "common/ProcessExit.h"
 #include "common/Timer.h"
+#include "common/VestrelError.h"
 #include "support/FakeClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -207,7 +208,7 @@ TEST_F(StoreTest, AnUnreadableFileKeepsTheValuesAndStillRaisesOnLoaded)
     EXPECT_FALSE(s.Loading());
 }
 
-TEST_F(StoreTest, AFailedSaveLeavesTheOldFileAndStopsTheAutosave)
+TEST_F(StoreTest, AFailedSaveLeavesTheOldFileIsSaidOnceAndIsRetriedWhenThereIsRoom)
 {
     TWaveSounds s;
     s.SetFileName(path(u"Waves.dat"_s));
@@ -220,22 +221,25 @@ TEST_F(StoreTest, AFailedSaveLeavesTheOldFileAndStopsTheAutosave)
     {
         FileSizeLimit full(512);
         s.Save();
+        EXPECT_TRUE(s.SaveFailed());
+        EXPECT_TRUE(s.Modified());
+        EXPECT_EQ(read(s.FileName()), old);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Warning);
+        EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Impossibile salvare il file: "_s + s.FileName() + u"\r\r["_s));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
+
+        // The autosave keeps trying while the disk is full, without saying it again.
+        clock.advance(60'000);
+        s.Save();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(read(s.FileName()), old);
+        EXPECT_TRUE(s.Modified());
     }
-    EXPECT_TRUE(s.SaveFailed());
-    EXPECT_TRUE(s.Modified());
-    EXPECT_EQ(read(s.FileName()), old);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Warning);
-    EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Impossibile salvare il file: "_s + s.FileName() + u"\r\r["_s));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
 
-    clock.advance(60'000);
-    EXPECT_EQ(dialogs.shown.size(), 1u); // the timer ticks but no longer saves
-    EXPECT_EQ(read(s.FileName()), old);
-
-    s.Save(); // an explicit save still tries
+    // Room again: the next tick saves what was waiting.
+    clock.advance(10'000);
     EXPECT_FALSE(s.Modified());
-    EXPECT_TRUE(s.SaveFailed());
     EXPECT_EQ(read(s.FileName()), encode(s));
 }
 
@@ -321,4 +325,88 @@ TEST_F(StoreTest, AnErrorWhileBindingUnbindsAndPassesOn)
     } s;
     EXPECT_THROW(s.SetFileName(path(u"Waves.dat"_s)), VestrelError);
     EXPECT_TRUE(s.FileName().isEmpty());
+}
+
+TEST_F(StoreTest, ACommandGetsAnErrorNamingTheFileAndTheFileStays)
+{
+    struct Case {
+        const char* what;
+        StorePolicy policy;
+    } cases[] = {{"command", StorePolicy::Command}, {"reading command", StorePolicy::ReadOnly}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(path(u"Waves.dat"_s), damaged());
+        TWaveSounds s;
+        s.SetPolicy(c.policy);
+        try {
+            s.SetFileName(path(u"Waves.dat"_s));
+            ADD_FAILURE() << "loaded";
+        } catch (const VestrelError& e) {
+            EXPECT_TRUE(e.message().startsWith(u"Impossibile caricare i dati dal file: "_s + path(u"Waves.dat"_s) +
+                                               u"\r\r[Error reading WaveSounds.Nope"_s))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(exitCode, -1);
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(read(path(u"Waves.dat"_s)), damaged());
+        EXPECT_FALSE(QFile::exists(path(u"Waves.dat@error"_s)));
+        EXPECT_FALSE(s.Loading());
+    }
+}
+
+TEST_F(StoreTest, AReadingCommandNeverRewritesAnExistingFile)
+{
+    {
+        TWaveSounds first;
+        first.SetFileName(path(u"Waves.dat"_s));
+    }
+    const QByteArray before = read(path(u"Waves.dat"_s));
+    TWaveSounds s;
+    s.SetPolicy(StorePolicy::ReadOnly);
+    s.SetFileName(path(u"Waves.dat"_s));
+    s.Waves().Add()->SetName(u"solo in memoria"_s);
+    s.Save();
+    clock.advance(60'000);
+    EXPECT_EQ(read(path(u"Waves.dat"_s)), before);
+}
+
+namespace {
+
+// A store whose setter fails as an allocation can: with an exception not of the project's type.
+class TThrowing : public TPersistentComponent {
+public:
+    ~TThrowing() override { SaveOnDestroy(); }
+    static const ClassInfo& staticClassInfo()
+    {
+        static const ClassInfo info = ClassBuilder<TThrowing>("TThrowing", &TPersistentComponent::staticClassInfo())
+                                          .integer("Count", &TThrowing::Count, &TThrowing::SetCount)
+                                          .build();
+        return info;
+    }
+    const ClassInfo& classInfo() const override { return staticClassInfo(); }
+    qint32 Count() const { return m_count; }
+    void SetCount(qint32 v)
+    {
+        if (v == 13)
+            throw std::bad_alloc();
+        assign(m_count, v);
+    }
+    void Force(qint32 v) { m_count = v; }
+
+private:
+    qint32 m_count = 0;
+};
+
+} // namespace
+
+TEST_F(StoreTest, ALoadEndedByAForeignExceptionLeavesTheStoreSavingItsChanges)
+{
+    TThrowing bad;
+    bad.Force(13);
+    write(path(u"T.dat"_s), encode(bad));
+    TThrowing s;
+    EXPECT_THROW(s.SetFileName(path(u"T.dat"_s)), std::bad_alloc);
+    EXPECT_FALSE(s.Loading());
+    s.SetCount(5);
+    EXPECT_TRUE(s.Modified());
 }

@@ -15,6 +15,7 @@
 #include "config/Settings.h"
 #include "log/DataUnits.h"
 #include "monitor/DataShare.h"
+#include "monitor/DataStores.h"
 #include "monitor/Status.h"
 #include "platform/SimulatedDialUp.h"
 #include "platform/SimulatedLine.h"
@@ -38,13 +39,13 @@ protected:
         using namespace Qt::Literals::StringLiterals;
         platform::DialUpService::setInstance(&dialUp);
         platform::LineService::setInstance(&line);
-        settings.SetFileName(dir.filePath(u"Settings.dat"_s));
-        taxations.SetFileName(dir.filePath(u"Taxations.dat"_s));
-        log.SetFileName(dir.filePath(u"Connections.dat"_s));
-        data = std::make_unique<TDataShare>(settings, taxations, log);
-        data->Agenda().SetFileName(dir.filePath(u"Calendar.dat"_s));
+        stores.SetDirectory(dir.path());
+        data = std::make_unique<TDataShare>(stores);
+        stores.Bound<TDataUnits>();
+        stores.Bound<TSettings>();
+        stores.Bound<TTaxations>();
         status().SetProfile(profile());
-        status().SetFileName(dir.filePath(u"Status.dat"_s));
+        stores.Bound<TStatus>();
     }
 
     ~DataModuleFixture() override
@@ -72,9 +73,10 @@ protected:
     platform::SimulatedDialUp dialUp;
     platform::SimulatedLine line;
     QTemporaryDir dir;
-    TSettings settings;
-    TTaxations taxations;
-    TDataUnits log;
+    TDataStores stores;
+    TSettings& settings = stores.Settings();
+    TTaxations& taxations = stores.Taxations();
+    TDataUnits& log = stores.Log();
     std::unique_ptr<TDataShare> data;
 };
 

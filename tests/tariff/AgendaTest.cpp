@@ -5,6 +5,7 @@
 #include "store/StoreRegistry.h"
 #include "support/FakeClock.h"
 #include "support/QStringPrinter.h"
+#include "store/StoreStream.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -359,3 +360,27 @@ TEST_F(BuiltAgenda, FindSantiMatchesTrimmedTextInAnyCase)
 }
 
 } // namespace
+
+// A calendar with neither days nor saints enough to make them would fail every start: it is set
+// aside as a file that cannot be read, and the built-in calendar takes its place.
+TEST_F(Agenda, AFileWithNeitherDaysNorSaintsIsSetAsideForTheBuiltInCalendar)
+{
+    {
+        TAgenda broken; // unbound: no days built
+        broken.SanctiDays().SetLines({u"S. Uno"_s, u"S. Due"_s});
+        store::WriteStoreFile(path(), broken);
+    }
+    const QByteArray damaged = read(path());
+    TAgenda agenda;
+    agenda.SetFileName(path());
+    EXPECT_EQ(read(path(u"Calendar.dat@error"_s)), damaged);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, u"Impossibile caricare i dati dal file: "_s + path() +
+                                         u" il file sarà ricreato!\r[Indice di lista fuori dai limiti (2)]"_s);
+    EXPECT_EQ(agenda.Giorni().Count(), 366);
+    EXPECT_EQ(agenda.SantoDelGiorno(date(2001, 1, 1)), TAgenda().SanctiDays().Lines().value(0));
+    TAgenda again;
+    again.SetFileName(path());
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(again.Giorni().Count(), 366);
+}

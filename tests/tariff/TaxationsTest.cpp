@@ -1,5 +1,6 @@
 #include "TariffFixtures.h"
 
+#include "common/VestrelError.h"
 #include "store/StoreRegistry.h"
 #include "support/FakeClock.h"
 #include "tariff/TariffStores.h"
@@ -394,5 +395,17 @@ TEST(TariffStores, TaxationsIsRegistered)
     EXPECT_NE(dynamic_cast<TTaxations*>(created.get()), nullptr);
 }
 
+// A limit in minutes that its seconds cannot hold is refused, not wrapped round to a negative one.
+TEST(Taxations, AMinimumLimitBeyondWhatSecondsHoldIsRefused)
+{
+    TTaxations store;
+    TTaxItem* t = store.AddTax(u"Prova"_s, u"Limite"_s, ttTat, {});
+    t->SetMinLimite(35'791'394);
+    EXPECT_EQ(t->MinLimiteSeconds(), 35'791'394 * 60);
+    EXPECT_THROW(t->SetMinLimite(35'791'395), VestrelError);
+    EXPECT_EQ(t->MinLimite(), 35'791'394);
+}
+
 } // namespace
 } // namespace vestrel::testing
+
