@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,8 +49,16 @@ void InitProcessValues(const QString& executablePath)
     v.executable = QFileInfo(executablePath).absoluteFilePath();
     v.title = ApplicationTitleFor(executablePath);
     v.dataDir = DataDirectoryFor(executablePath);
-    // A first start in a fresh home: the stores' folder must exist before they save.
-    QDir().mkpath(v.dataDir);
+    // A first start in a fresh home: the stores' folder must exist before they save, with its
+    // parents, for the user alone (a failure is told by whoever binds the stores).
+    QStringList missing;
+    for (QString p = QDir::cleanPath(v.dataDir); !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path())
+            break;
+    }
+    for (const QString& p : missing)
+        ::mkdir(QFile::encodeName(p).constData(), S_IRWXU);
     v.mode = StartModeFor(executablePath);
     values() = std::move(v);
 }
