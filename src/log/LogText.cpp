@@ -125,14 +125,28 @@ QString decode(QByteArrayView bytes)
     return validUtf8(bytes) ? QString::fromUtf8(bytes) : store::FromCp1252(bytes);
 }
 
-// Windows-1252, unless a name needs more, or its bytes would read back as UTF-8.
+bool ascii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Windows-1252, unless a name needs more, or the bytes of a line would read back as UTF-8 (each
+// line is decoded on its own).
 QByteArray encode(const QString& text)
 {
     const QByteArray cp1252 = store::ToCp1252(text);
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii || (store::FromCp1252(cp1252) == text && !validUtf8(cp1252)))
-        return cp1252;
-    return text.toUtf8();
+    if (store::FromCp1252(cp1252) != text)
+        return text.toUtf8();
+    for (qsizetype begin = 0; begin < cp1252.size();) {
+        qsizetype end = cp1252.indexOf('\n', begin);
+        if (end < 0)
+            end = cp1252.size();
+        const QByteArrayView line = QByteArrayView(cp1252).sliced(begin, end - begin);
+        if (!ascii(line) && validUtf8(line))
+            return text.toUtf8();
+        begin = end + 1;
+    }
+    return cp1252;
 }
 
 // A TAB or a line break inside a name would split its line on import: written as a space.

@@ -248,3 +248,17 @@ TEST_F(LogTextTest, FailuresOfExportAndImport)
     }
     EXPECT_EQ(log.Units().Count(), 1);
 }
+
+// A name whose Windows-1252 bytes read as UTF-8 ("Ã©" is C3 A9) makes the export UTF-8, even when
+// another line could only be Windows-1252: each line reads back as it was.
+TEST_F(LogTextTest, ExportReadsBackLineByLine)
+{
+    TDataUnits log;
+    log.InsertValues(4, u"Città"_s, 508, At(2000, 2, 1, 9, 35), At(2000, 2, 1, 9, 5));
+    log.InsertValues(4, u"Ã©"_s, 508, At(2000, 2, 2, 9, 35), At(2000, 2, 2, 9, 5));
+    TDataUnits again;
+    ReadLogText(EncodeLogText(log.Units()), again);
+    ASSERT_EQ(again.Units().Count(), 2);
+    EXPECT_EQ(again.Units()[0]->N(), u"Città"_s);
+    EXPECT_EQ(again.Units()[1]->N(), u"Ã©"_s);
+}
