@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vestrel {
@@ -15,7 +16,11 @@ constexpr qint64 EpochJulianDay = 2415019;
 qint64 DateTimeToMSecs(TDateTime value)
 {
     // Long double keeps the product exact enough that ties round as the x87 time stamp does.
-    const long double ms = static_cast<long double>(value) * MSecsPerDay;
+    long double ms = static_cast<long double>(value) * MSecsPerDay;
+    // A value outside the years 1 to 9999 (only a damaged file holds one) is taken as the
+    // nearest end of them, NaN as the epoch: the conversions below never overflow.
+    constexpr long double First = -693593.0L * MSecsPerDay, Last = 2958466.0L * MSecsPerDay - 1;
+    ms = std::isnan(ms) ? 0.0L : std::clamp(ms, First, Last);
     return static_cast<qint64>(std::llrint(ms)); // to nearest, ties to even (the default mode)
 }
 

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace vestrel;
 using namespace Qt::Literals::StringLiterals;
@@ -154,4 +156,16 @@ TEST(GetSystemClock, IsUniversalTimeNotLocalTime)
     const double offsetHours = std::round((local - utc) * 24.0);
     EXPECT_EQ(offsetHours, before.offsetFromUtc() / 3600);
     EXPECT_NEAR((local - utc) * 24.0, offsetHours, 5.0 / 3600.0);
+}
+
+// A damaged file can hold any double as a moment: it decodes to a date at the ends of the
+// calendar, never past them.
+TEST(DecodeDate, ValuesOutsideTheCalendarStopAtItsEnds)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [value, year] : std::vector<std::pair<double, int>>{
+             {-1e300, 1}, {-inf, 1}, {1e300, 9999}, {inf, 9999}, {std::nan(""), 1899}}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(DecodeDate(value).year, year);
+    }
 }
