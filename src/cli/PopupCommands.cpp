@@ -2,7 +2,6 @@
 
 #include "CliCommands.h"
 #include "ConsoleServices.h"
-#include "DataFiles.h"
 
 #include "common/Clock.h"
 #include "common/DateFormat.h"
@@ -14,10 +13,10 @@
 #include "messenger/MessengerRules.h"
 #include "messenger/MessengerSignature.h"
 #include "messenger/MessengerStores.h"
+#include "monitor/DataStores.h"
+#include "tariff/Agenda.h"
 
-#include <QCommandLineParser>
 #include <QEventLoop>
-#include <QMap>
 #include <QSet>
 
 namespace vestrel::cli {
@@ -25,14 +24,6 @@ namespace vestrel::cli {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool parse(QCommandLineParser& parser, const QString& name, const QStringList& args, CliIO& io)
-{
-    if (parser.parse(QStringList{u"popup "_s + name} + args))
-        return true;
-    io.err << parser.errorText() << '\n';
-    return false;
-}
 
 QString stateText(TMsgStato state)
 {
@@ -108,107 +99,91 @@ int sendAndWait(TMessenger& messenger, const TMsgData& data, CliIO& io)
     return failed == 0 ? 0 : 1;
 }
 
-// The stores a popup command works on, bound in the program's order.
+// The messenger of the data directory, bound by the command's stores in the program's order.
 struct BoundMessenger {
-    BoundMessenger() { messenger.SetFileName(DataDirectory() + u"Popup.dat"_s); }
-    DataFiles files;
+    explicit BoundMessenger(CommandContext& ctx)
+    {
+        ctx.Stores().Attach(messenger, u"Popup.dat"_s, "TAgenda");
+        ctx.Stores().Bound<TMessenger>();
+    }
     TMessenger messenger;
 };
 
-int send(const QStringList& args, CliIO& io)
+int send(CommandContext& ctx)
 {
-    QCommandLineParser parser;
-    parser.addOption({u"to"_s, u"l'amichetto destinatario (nome di rete)"_s, u"NOME"_s});
-    parser.addOption({u"group"_s, u"il gruppo destinatario (\"*\": tutti)"_s, u"NOME"_s});
-    parser.addOption({u"text"_s, u"il testo del messaggio"_s, u"TESTO"_s});
-    if (!parse(parser, u"send"_s, args, io) || !parser.positionalArguments().isEmpty() ||
-        parser.isSet(u"to"_s) == parser.isSet(u"group"_s) || !parser.isSet(u"text"_s))
-        return 2;
-    const bool toGroup = parser.isSet(u"group"_s);
+    if (ctx.IsSet(u"to"_s) == ctx.IsSet(u"group"_s))
+        throw UsageError{u"Indicare --to oppure --group"_s};
+    const bool toGroup = ctx.IsSet(u"group"_s);
     // The compose dialog's checks and its immediate send.
-    const TMsgData data =
-        ImmediatePopup(parser.value(toGroup ? u"group"_s : u"to"_s), parser.value(u"text"_s), toGroup, Now());
-    BoundMessenger bound;
-    TSettings& settings = bound.files.settings();
+    const TMsgData data = ImmediatePopup(ctx.Value(toGroup ? u"group"_s : u"to"_s), ctx.Value(u"text"_s), toGroup, Now());
+    TSettings& settings = ctx.Stores().Bound<TSettings>();
+    TAgenda& agenda = ctx.Stores().Bound<TAgenda>();
+    BoundMessenger bound(ctx);
     SignPopupMessages(bound.messenger, [&settings] {
         return settings.Profiles().Count() > 0 ? settings.Profiles()[0] : nullptr;
-    }, &bound.files.agenda());
-    return sendAndWait(bound.messenger, data, io);
+    }, &agenda);
+    return sendAndWait(bound.messenger, data, ctx.io);
 }
 
-int users(const QStringList& args, CliIO& io)
+int users(CommandContext& ctx)
 {
-    QCommandLineParser parser;
-    parser.addOption({u"description"_s, u"la descrizione dell'amichetto"_s, u"D"_s});
-    if (!parse(parser, u"users"_s, args, io))
-        return 2;
-    const QStringList positional = parser.positionalArguments();
-    BoundMessenger bound;
-    if (positional.isEmpty() && !parser.isSet(u"description"_s)) {
-        const TUserItems& list = bound.messenger.Users();
-        for (int i = 0; i < list.Count(); ++i)
-            io.out << list[i]->N() << '\t' << oneLine(list[i]->D()) << '\n';
-        return 0;
-    }
-    if (positional.size() != 2 || positional[0] != u"add"_s)
-        return 2;
-    const QString name = TrimBlanks(positional[1]);
+    BoundMessenger bound(ctx);
+    const TUserItems& list = bound.messenger.Users();
+    for (int i = 0; i < list.Count(); ++i)
+        ctx.out() << list[i]->N() << '\t' << oneLine(list[i]->D()) << '\n';
+    return 0;
+}
+
+int addUser(CommandContext& ctx)
+{
+    const QString name = TrimBlanks(ctx.Argument(0));
     if (name.isEmpty())
-        return 2;
-    bound.messenger.AddUser(name, TrimBlanks(parser.value(u"description"_s)));
+        throw UsageError{u"Il nome dell'amichetto è vuoto"_s};
+    BoundMessenger bound(ctx);
+    bound.messenger.AddUser(name, TrimBlanks(ctx.Value(u"description"_s)));
     return 0;
 }
 
-int groups(const QStringList& args, CliIO& io)
+int groups(CommandContext& ctx)
 {
-    QCommandLineParser parser;
-    parser.addOption({u"members"_s, u"gli amichetti del gruppo, separati da virgole"_s, u"a,b,c"_s});
-    parser.addOption({u"description"_s, u"la descrizione del gruppo"_s, u"D"_s});
-    if (!parse(parser, u"groups"_s, args, io))
-        return 2;
-    const QStringList positional = parser.positionalArguments();
-    BoundMessenger bound;
-    TMessenger& messenger = bound.messenger;
-    if (positional.isEmpty() && !parser.isSet(u"members"_s) && !parser.isSet(u"description"_s)) {
-        for (int i = 0; i < messenger.Groups().Count(); ++i) {
-            const TGroupItem* group = messenger.Groups()[i];
-            QStringList members;
-            for (int m = 0; m < group->U().Count(); ++m)
-                members << group->U()[m]->N();
-            io.out << group->N() << '\t' << oneLine(group->D()) << '\t' << members.join(u", "_s) << '\n';
-        }
-        return 0;
+    BoundMessenger bound(ctx);
+    const TMessenger& messenger = bound.messenger;
+    for (int i = 0; i < messenger.Groups().Count(); ++i) {
+        const TGroupItem* group = messenger.Groups()[i];
+        QStringList members;
+        for (int m = 0; m < group->U().Count(); ++m)
+            members << group->U()[m]->N();
+        ctx.out() << group->N() << '\t' << oneLine(group->D()) << '\t' << members.join(u", "_s) << '\n';
     }
-    if (positional.size() != 2 || positional[0] != u"add"_s || !parser.isSet(u"members"_s))
-        return 2;
-    if (TrimBlanks(positional[1]).isEmpty())
-        return 2;
-    SaveNewGroup(messenger, positional[1], parser.value(u"description"_s), parser.value(u"members"_s).split(u','));
     return 0;
 }
 
-int messages(const QStringList& args, CliIO& io)
+int addGroup(CommandContext& ctx)
 {
-    if (!args.isEmpty())
-        return 2;
-    BoundMessenger bound;
+    if (TrimBlanks(ctx.Argument(0)).isEmpty())
+        throw UsageError{u"Il nome del gruppo è vuoto"_s};
+    BoundMessenger bound(ctx);
+    SaveNewGroup(bound.messenger, ctx.Argument(0), ctx.Value(u"description"_s), ctx.Value(u"members"_s).split(u','));
+    return 0;
+}
+
+int messages(CommandContext& ctx)
+{
+    BoundMessenger bound(ctx);
     for (const TMsgItem* m : bound.messenger.AllMessages()) {
         const QString when = m->Stato() == msTemplate ? FormatDateTime(u"hh:nn:ss"_s, m->DataInvio())
                                                       : FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, m->DataInvio());
-        io.out << when << '\t' << stateText(m->Stato()) << '\t' << m->Dest() << '\t' << oneLine(m->SentText());
+        ctx.out() << when << '\t' << stateText(m->Stato()) << '\t' << m->Dest() << '\t' << oneLine(m->SentText());
         if (m->Stato() == msError)
-            io.out << '\t' << PopupErrorText(m->ErrorCode());
-        io.out << '\n';
+            ctx.out() << '\t' << PopupErrorText(m->ErrorCode());
+        ctx.out() << '\n';
     }
     return 0;
 }
 
-int popup(const QStringList& args, CliIO& io)
+QCommandLineOption descriptionOption(const QString& of)
 {
-    const QMap<QString, Command> subcommands = {
-        {u"send"_s, send}, {u"users"_s, users}, {u"groups"_s, groups}, {u"messages"_s, messages}};
-    const auto it = subcommands.constFind(args.value(0));
-    return it == subcommands.cend() ? 2 : (*it)(args.mid(1), io);
+    return {u"description"_s, u"la descrizione "_s + of, u"D"_s};
 }
 
 } // namespace
@@ -216,10 +191,26 @@ int popup(const QStringList& args, CliIO& io)
 void RegisterPopupCommands()
 {
     RegisterMessengerStores();
-    RegisterCommand(u"popup"_s,
-                    u"popup send (--to NOME | --group NOME) --text TESTO | popup users [add NOME [--description D]]"
-                    " | popup groups [add NOME --members a,b,c [--description D]] | popup messages"_s,
-                    popup);
+    RegisterCommand(CommandSpec(u"popup send"_s, u"invia un messaggio popup e ne attende l'esito"_s)
+                        .Option({u"to"_s, u"l'amichetto destinatario (nome di rete)"_s, u"NOME"_s})
+                        .Option({u"group"_s, u"il gruppo destinatario (\"*\": tutti)"_s, u"NOME"_s})
+                        .Option({u"text"_s, u"il testo del messaggio"_s, u"TESTO"_s}, true)
+                        .Writes()
+                        .Runs(send));
+    RegisterCommand(CommandSpec(u"popup users"_s, u"gli amichetti dei messaggi popup"_s).Reads().Runs(users));
+    RegisterCommand(CommandSpec(u"popup users add"_s, u"aggiunge un amichetto"_s)
+                        .Arg(u"NOME"_s, u"il nome di rete dell'amichetto"_s)
+                        .Option(descriptionOption(u"dell'amichetto"_s))
+                        .Writes()
+                        .Runs(addUser));
+    RegisterCommand(CommandSpec(u"popup groups"_s, u"i gruppi di amichetti"_s).Reads().Runs(groups));
+    RegisterCommand(CommandSpec(u"popup groups add"_s, u"aggiunge un gruppo di amichetti"_s)
+                        .Arg(u"NOME"_s, u"il nome del gruppo"_s)
+                        .Option({u"members"_s, u"gli amichetti del gruppo, separati da virgole"_s, u"a,b,c"_s}, true)
+                        .Option(descriptionOption(u"del gruppo"_s))
+                        .Writes()
+                        .Runs(addGroup));
+    RegisterCommand(CommandSpec(u"popup messages"_s, u"i messaggi popup, con il loro stato"_s).Reads().Runs(messages));
 }
 
 } // namespace vestrel::cli
