@@ -30,9 +30,11 @@ QString FormatEuro(double euro);
 // "%3.0n" of a count (bytes, pulses).
 QString FormatCount(qint64 count);
 
+// Divided in x87 extended precision and then rounded to double, as the log format's other
+// writers compute it, so a record read and written again keeps every bit of its Euro value.
 inline double LireToEuro(double lire)
 {
-    return lire / LirePerEuro;
+    return double(static_cast<long double>(lire) / 1936.27L);
 }
 
 } // namespace vestrel

@@ -101,7 +101,9 @@ void TStatus::timeBasedCharges()
     m_sinceMark = std::max<qint64>(m_elapsed - m_pulseMark, 0);
     m_bonusAtStart = std::max(m_bonusAtStart, m_tax->BonusDisponibile());
     if (m_tax->BonusDisponibile() == 0) {
-        SetCostoLire(m_tax->IntervalCost(m_startTime, EndTime()).Lire);
+        // Priced with the free seconds the connection started with: once they have run out,
+        // its first BonusAtStart seconds stay free.
+        SetCostoLire(m_tax->IntervalCostWithBonus(m_startTime, EndTime(), m_bonusAtStart).Lire);
         m_bonusUpdatedAt = m_elapsed;
     } else {
         useFreeSeconds();
@@ -128,7 +130,7 @@ void TStatus::pulseCharges()
     m_sinceMark = std::max<qint64>(m_elapsed - m_pulseMark, 0);
     m_bonusAtStart = std::max(m_bonusAtStart, m_tax->BonusDisponibile());
     if (m_tax->BonusDisponibile() == 0) {
-        const TTaxCost cost = m_tax->IntervalCost(m_startTime, EndTime());
+        const TTaxCost cost = m_tax->IntervalCostWithBonus(m_startTime, EndTime(), m_bonusAtStart);
         SetCostoLire(cost.Lire);
         SetNumScatti(qint32(cost.Scatti));
     } else {

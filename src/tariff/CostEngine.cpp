@@ -181,12 +181,12 @@ TTaxCost TTaxItem::AnswerCost(TDateTime moment) const
     if (m_bonusDisponibile > 0)
         return {};
     const Stamp s = stampOf(moment);
-    return answerIn(tableOfDay(s.day), s.ms);
+    return answerIn(tableOfDay(s.day), s.ms, m_bonusDisponibile);
 }
 
-TTaxCost TTaxItem::answerIn(const TBandItems& table, qint64 ms) const
+TTaxCost TTaxItem::answerIn(const TBandItems& table, qint64 ms, quint32 bonus) const
 {
-    if (m_bonusDisponibile > 0)
+    if (bonus > 0)
         return {};
     const TFasciaOraria band = table[slotAt(table, ms)]->Tipo();
     if (band != foPunta && band != foIntera && band != foRidotta)
@@ -201,15 +201,14 @@ TTaxCost TTaxItem::SegmentCost(TFasciaOraria band, TDateTime pieceEnd, TDateTime
 {
     const qint64 before =
         pieceStart > connectionStart ? SecondsOf(pieceStart - connectionStart) : 0;
-    return pieceCost(band, before, SecondsOf(pieceEnd - pieceStart), remainder);
+    return pieceCost(band, before, SecondsOf(pieceEnd - pieceStart), remainder, m_bonusDisponibile);
 }
 
 TTaxCost TTaxItem::pieceCost(TFasciaOraria band, qint64 before, qint64 secs,
-                             quint32& remainder) const
+                             quint32& remainder, quint32 bonus) const
 {
-    // The first BonusDisponibile seconds of the connection are free and count towards the first
-    // period of the two-rate pricing.
-    const qint64 bonus = m_bonusDisponibile;
+    // The first `bonus` seconds of the connection are free and count towards the first period
+    // of the two-rate pricing.
     if (bonus > before) {
         const qint64 free = bonus - before;
         before = bonus;
@@ -268,7 +267,8 @@ TTaxCost TTaxItem::ScattiCost(TFasciaOraria band, qint64 secs, quint32& remainde
 
 TTaxCost TTaxItem::costInDay(const TBandItems& table, qint64 day, qint64 startMs, qint64 endMs,
                              qint64 connectionStart, quint32& remainder, bool processEvents,
-                             const ProgressCallback& progress, double lireBefore) const
+                             const ProgressCallback& progress, double lireBefore,
+                             quint32 bonus) const
 {
     const qint64 dayMs = day * MSecsPerDay;
     TTaxCost result;
@@ -277,7 +277,7 @@ TTaxCost TTaxItem::costInDay(const TBandItems& table, qint64 day, qint64 startMs
     const auto piece = [&](TFasciaOraria band, qint64 fromMs, qint64 toMs) {
         const qint64 from = dayMs + fromMs;
         const qint64 before = from > connectionStart ? secondsOfMs(from - connectionStart) : 0;
-        result += pieceCost(band, before, secondsOfMs(toMs - fromMs), remainder);
+        result += pieceCost(band, before, secondsOfMs(toMs - fromMs), remainder, bonus);
         pieceDone(processEvents, progress, lireBefore + result.Lire);
     };
     while (index != last) {
@@ -303,11 +303,22 @@ TTaxCost TTaxItem::DayCost(TDateTime end, TDateTime start, TDateTime connectionS
         throw VestrelError(
             u"L'intervallo di tempo non è corretto: il giorno di inizio è diverso da quello di fine!"_s);
     return costInDay(tableOfDay(s.day), s.day, s.ms, e.ms, stampOf(connectionStart).linear(),
-                     remainder, processEvents, progress, 0);
+                     remainder, processEvents, progress, 0, m_bonusDisponibile);
 }
 
 TTaxCost TTaxItem::IntervalCost(TDateTime start, TDateTime end, bool processEvents,
                                 const ProgressCallback& progress) const
+{
+    return intervalCost(start, end, processEvents, progress, m_bonusDisponibile);
+}
+
+TTaxCost TTaxItem::IntervalCostWithBonus(TDateTime start, TDateTime end, quint32 freeSeconds) const
+{
+    return intervalCost(start, end, false, {}, freeSeconds);
+}
+
+TTaxCost TTaxItem::intervalCost(TDateTime start, TDateTime end, bool processEvents,
+                                const ProgressCallback& progress, quint32 bonus) const
 {
     if (!(std::abs(start) < MomentLimit) || !(std::abs(end) < MomentLimit))
         throw VestrelError(u"L'intervallo di tempo non è corretto!"_s);
@@ -319,18 +330,18 @@ TTaxCost TTaxItem::IntervalCost(TDateTime start, TDateTime end, bool processEven
         throw VestrelError(u"L'intervallo di tempo non è corretto!"_s);
     const qint64 connectionStart = s.linear();
     const TBandItems& firstTable = tableOfDay(s.day);
-    TTaxCost result = answerIn(firstTable, s.ms);
+    TTaxCost result = answerIn(firstTable, s.ms, bonus);
     quint32 remainder = 0;
     qint64 fromMs = s.ms;
     for (qint64 day = s.day; day < e.day; ++day) {
         const TBandItems& table = day == s.day ? firstTable : tableOfDay(day);
         result += costInDay(table, day, fromMs, EndOfDayMs, connectionStart, remainder,
-                            processEvents, progress, result.Lire);
+                            processEvents, progress, result.Lire, bonus);
         fromMs = 0;
     }
     const TBandItems& lastTable = e.day == s.day ? firstTable : tableOfDay(e.day);
     result += costInDay(lastTable, e.day, fromMs, e.ms, connectionStart, remainder, processEvents,
-                        progress, result.Lire);
+                        progress, result.Lire, bonus);
     if (m_tipo == ttTat)
         result.Scatti = 0;
     return result;

@@ -130,17 +130,23 @@ public:
     // A whole connection, answer charge included. A progress callback implies processEvents.
     TTaxCost IntervalCost(TDateTime start, TDateTime end, bool processEvents = false,
                           const ProgressCallback& progress = {}) const;
+    // The same with `freeSeconds` free at the connection's start instead of BonusDisponibile: a
+    // connection that has used up its free seconds is still priced with those it started with.
+    TTaxCost IntervalCostWithBonus(TDateTime start, TDateTime end, quint32 freeSeconds) const;
 
 private:
     bool loading() const;
     // The engine's own steps, on whole days and milliseconds of the day (CostEngine.cpp).
     const TBandItems& tableOfDay(qint64 day) const;
-    TTaxCost answerIn(const TBandItems& table, qint64 msOfDay) const;
-    TTaxCost pieceCost(TFasciaOraria band, qint64 before, qint64 secs, quint32& remainder) const;
+    TTaxCost answerIn(const TBandItems& table, qint64 msOfDay, quint32 bonus) const;
+    TTaxCost pieceCost(TFasciaOraria band, qint64 before, qint64 secs, quint32& remainder,
+                       quint32 bonus) const;
     // DayCost from startMs to endMs of `day`; progress reports `lireBefore` plus the day's total.
     TTaxCost costInDay(const TBandItems& table, qint64 day, qint64 startMs, qint64 endMs,
                        qint64 connectionStart, quint32& remainder, bool processEvents,
-                       const ProgressCallback& progress, double lireBefore) const;
+                       const ProgressCallback& progress, double lireBefore, quint32 bonus) const;
+    TTaxCost intervalCost(TDateTime start, TDateTime end, bool processEvents,
+                          const ProgressCallback& progress, quint32 bonus) const;
 
     QString m_nome;
     QString m_gestore;

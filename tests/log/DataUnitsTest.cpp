@@ -124,6 +124,22 @@ TEST_F(LogTest, EuroIsAlwaysDerivedFromLire)
     EXPECT_EQ(log.Units()[0]->E(), 1.0);
 }
 
+// The log's other writers divide in extended precision; a plain double division differs in the
+// last bit for these amounts.
+TEST_F(LogTest, EuroKeepsTheLastBitOfTheExtendedDivision)
+{
+    const struct {
+        double lire;
+        double euro;
+    } rows[] = {{15, 0.0077468534863422969}, {117, 0.060425457193469916},
+                {237, 0.12240028508420829}, {1936.27, 1.0}};
+    for (const auto& row : rows) {
+        TDataUnitsItem item;
+        item.SetL(row.lire);
+        EXPECT_EQ(item.E(), row.euro) << row.lire;
+    }
+}
+
 TEST_F(LogTest, DeletingARecordReachesTheFileWithTheAutosave)
 {
     TDataUnits log;
