@@ -58,6 +58,10 @@ TDataShare::TDataShare(TDataStores& stores, QObject* owner)
     wireRas();
     wireTapi();
     wireTraffic();
+    m_resources->SetLimit(7);
+    m_resources->OnLowResource = [](TSysResource9x* sender, int, int, int) {
+        ShowLowResourceNotice(*sender);
+    };
 }
 
 TDataShare::~TDataShare()
@@ -133,8 +137,8 @@ void TDataShare::wireRas()
     };
     ras.OnRasOnLine = [this, &status](TRasControl* r) {
         SendMtxEvent(TMtxEvent::RasConnected);
-        // A connection seen only once it is up (the Linux backends report no connecting
-        // states) is read from here on; one read since connecting goes on as it is.
+        // A connection seen only once it is up (its set-up passed between two polls) is read
+        // from here on; one read since connecting goes on as it is.
         m_performance->SetActiveRAS(true);
         status.SetEntryName(r->ActiveConnectionName());
         status.SetDinamicIP(r->ConnectionIPAddress(status.EntryName()));

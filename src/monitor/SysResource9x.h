@@ -17,9 +17,9 @@ class TSysResource9x;
 using TLowResourceNotify = std::function<void(TSysResource9x* sender, int gdi, int user, int system)>;
 
 // Watches the machine's free resources and reports, every second while they stay low, that they
-// are below Limit. On Linux the measure is the share of memory still available, the same figure
-// for the system, user and GDI values; where it cannot be read the check counts resources as
-// enough and switches itself off.
+// are below Limit; one figure of the resources service stands for the system, user and GDI
+// values. Where the service has no measure (Linux: see ResourcesService) the facility does not
+// exist: resources count as enough and the check switches itself off at its first tick.
 class TSysResource9x : public QObject {
     Q_OBJECT
 public:

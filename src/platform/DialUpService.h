@@ -35,6 +35,7 @@ inline constexpr qint32 ConnectingDevice = 2;
 inline constexpr qint32 DeviceConnected = 3;
 inline constexpr qint32 AllDevicesConnected = 4;
 inline constexpr qint32 Authenticating = 5;
+inline constexpr qint32 Projecting = 10;
 inline constexpr qint32 Authenticated = 14;
 inline constexpr qint32 Projected = 18;
 inline constexpr qint32 LastSetUpState = 21;

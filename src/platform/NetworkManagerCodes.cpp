@@ -4,6 +4,32 @@ namespace vestrel::platform {
 
 using namespace Qt::Literals::StringLiterals;
 
+// How far an activating connection has come, from its device's state.
+//
+//  device state (NMDeviceState)          dial-up state
+//   40 prepare                           2 connecting the device
+//   50 config                            3 device connected (the modem has answered)
+//   60 need-auth                         5 authenticating
+//   70 ip-config                        10 projecting the network protocols
+//   80 ip-check                         18 projected
+//   90 secondaries, 100 activated       21 logging on to the network (until the connection
+//                                          itself says activated)
+//  110 deactivating, 120 failed         disconnected: the dial has failed
+//  anything else (0-30)                  2 connecting the device
+qint32 NetworkManagerSetUpState(quint32 deviceState)
+{
+    switch (deviceState) {
+    case 40: return DialUpState::ConnectingDevice;
+    case 50: return DialUpState::DeviceConnected;
+    case 60: return DialUpState::Authenticating;
+    case 70: return DialUpState::Projecting;
+    case 80: return DialUpState::Projected;
+    case 90: case 100: return DialUpState::LastSetUpState;
+    case 110: case 120: return DialUpState::Disconnected;
+    default: return DialUpState::ConnectingDevice;
+    }
+}
+
 // Failures of an activation, mapped onto the program's dial-up codes.
 //
 //  device state reason (NMDeviceStateReason)           code
@@ -11,7 +37,7 @@ using namespace Qt::Literals::StringLiterals;
 //     46/47 SIM PIN/PUK required, 54 SIM PIN incorrect
 //  12 PPP start failed                                 633 port in use / not configured
 //  13 PPP disconnect                                   629 disconnected by the remote computer
-//  14 PPP failed                                       734 PPP link control terminated
+//  14 PPP failed                                       718 no valid answer from the remote PPP
 //  23 modem busy                                       676 line busy
 //  24 no dial tone                                     680 no dial tone
 //  25 no carrier                                       679 no carrier
@@ -40,7 +66,7 @@ DialUpCode NetworkManagerFailureCode(quint32 deviceReason, quint32 activeReason)
     case 7: case 34: case 46: case 47: case 54: return DialUpAuthenticationFailed;
     case 12: return 633;
     case 13: return 629;
-    case 14: return 734;
+    case 14: return 718;
     case 23: return DialUpLineBusy;
     case 24: return 680;
     case 25: return 679;

@@ -33,18 +33,12 @@ const QString DeviceIface = u"org.freedesktop.NetworkManager.Device"_s;
 const QString Ip4Iface = u"org.freedesktop.NetworkManager.IP4Config"_s;
 const QString PropertiesIface = u"org.freedesktop.DBus.Properties"_s;
 
+// How NetworkManager keeps a secret: in the profile, or asked for at every activation.
+enum : uint { NmSecretSystemOwned = 0, NmSecretNotSaved = 2 };
+
 // NetworkManager's activation states of an active connection.
 enum : quint32 { NmActivating = 1, NmActivated = 2, NmDeactivating = 3, NmDeactivated = 4 };
 
-qint32 stateOf(quint32 nmState)
-{
-    switch (nmState) {
-    case NmActivated: return DialUpState::Connected;
-    case NmDeactivating:
-    case NmDeactivated: return DialUpState::Disconnected;
-    default: return DialUpState::ConnectingDevice; // unknown (0) or activating
-    }
-}
 
 // Settings of a profile, a{sa{sv}}, flattened to "setting.key".
 QVariantMap flatSettings(const QVariant& reply)
@@ -109,6 +103,7 @@ NetworkManagerDialUp::NetworkManagerDialUp(QDBusConnection bus, int timeoutMs, i
       m_poll(std::make_unique<Timer>(nullptr, u"NetworkManagerDialUp"_s, pollMs))
 {
     connect(m_poll.get(), &Timer::timeout, this, &NetworkManagerDialUp::poll);
+    qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
     m_bus.connect(Service, {}, ActiveIface, u"StateChanged"_s, this,
                   SLOT(onActiveStateChanged(uint, uint)));
     m_bus.connect(Service, {}, DeviceIface, u"StateChanged"_s, this,
@@ -155,7 +150,8 @@ DialUpResult<std::vector<NetworkManagerDialUp::Profile>> NetworkManagerDialUp::p
             continue; // removed meanwhile, or not ours to read
         Profile profile;
         profile.path = path;
-        profile.settings = flatSettings(reply.arguments().constFirst());
+        profile.raw = reply.arguments().constFirst();
+        profile.settings = flatSettings(profile.raw);
         profile.id = profile.settings.value(u"connection.id"_s).toString();
         if (!profile.id.isEmpty() && isDialUpKind(profile.settings))
             result.push_back(std::move(profile));
@@ -211,8 +207,9 @@ DialUpResult<DialUpCredentials> NetworkManagerDialUp::entryCredentials(const QSt
         QDBusMessage::createMethodCall(Service, found.value.path, ProfileIface, u"GetSecrets"_s);
     ask << setting;
     const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    // Refused (not the user's to read, or nothing stored): no password is stored.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {DialUpUnavailable, {}}; // the user may not read this profile's secrets
+        return {DialUpOk, credentials};
     const QVariantMap secrets = flatSettings(reply.arguments().constFirst());
     const QString key = setting + u".password"_s;
     credentials.hasPassword = secrets.contains(key);
@@ -220,11 +217,37 @@ DialUpResult<DialUpCredentials> NetworkManagerDialUp::entryCredentials(const QSt
     return {DialUpOk, credentials};
 }
 
-DialUpCode NetworkManagerDialUp::setEntryCredentials(const QString&, const QString&,
-                                                     const QString&, bool)
+DialUpCode NetworkManagerDialUp::updateLogin(const Profile& profile, const QString& method,
+                                             const QString& userName, const QString& password,
+                                             bool removePassword)
 {
-    // System profiles are edited with the desktop's network settings, not here.
-    return DialUpUnavailable;
+    // Update replaces every setting, so the profile's own go back with the login changed.
+    QMap<QString, QVariantMap> settings = qdbus_cast<QMap<QString, QVariantMap>>(profile.raw);
+    QVariantMap& login = settings[loginSetting(profile.settings)];
+    if (!userName.isEmpty())
+        login.insert(u"username"_s, userName);
+    if (removePassword) {
+        login.remove(u"password"_s);
+        login.insert(u"password-flags"_s, uint(NmSecretNotSaved));
+    } else {
+        login.insert(u"password"_s, password);
+        login.insert(u"password-flags"_s, uint(NmSecretSystemOwned));
+    }
+    QDBusMessage ask = QDBusMessage::createMethodCall(Service, profile.path, ProfileIface, method);
+    ask << QVariant::fromValue(settings);
+    ask.setInteractiveAuthorizationAllowed(true);
+    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage ? DialUpOk
+                                                      : NetworkManagerErrorCode(reply.errorName());
+}
+
+DialUpCode NetworkManagerDialUp::setEntryCredentials(const QString& entry, const QString& userName,
+                                                     const QString& password, bool removePassword)
+{
+    const DialUpResult<Profile> found = profile(entry);
+    if (!found.ok())
+        return found.code;
+    return updateLogin(found.value, u"Update"_s, userName, password, removePassword);
 }
 
 DialUpHandle NetworkManagerDialUp::handleOf(const QString& activePath)
@@ -269,6 +292,27 @@ void NetworkManagerDialUp::watch(const QString& activePath, const QVariantMap& p
     const QMutexLocker lock(&m_mutex);
     if (!devices.isEmpty())
         m_devicesOf.insert(activePath, devices);
+}
+
+qint32 NetworkManagerDialUp::stateOf(const QVariantMap& properties)
+{
+    switch (properties.value(u"State"_s).toUInt()) {
+    case NmActivated: return DialUpState::Connected;
+    case NmDeactivating:
+    case NmDeactivated: return DialUpState::Disconnected;
+    default: break; // unknown (0) or activating: the device tells how far the set-up is
+    }
+    const QStringList devices = objectPaths(properties.value(u"Devices"_s));
+    if (devices.isEmpty())
+        return DialUpState::ConnectingDevice;
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(Service, devices.constFirst(), PropertiesIface, u"Get"_s);
+    ask << DeviceIface << u"State"_s;
+    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return DialUpState::ConnectingDevice;
+    return NetworkManagerSetUpState(
+        reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt());
 }
 
 DialUpResult<std::vector<DialUpConnection>> NetworkManagerDialUp::connections()
@@ -317,7 +361,7 @@ DialUpResult<qint32> NetworkManagerDialUp::connectionState(DialUpHandle handle)
     const DialUpResult<QVariantMap> properties = activeProperties(path);
     if (!properties.ok())
         return {properties.code, {}};
-    return {DialUpOk, stateOf(properties.value.value(u"State"_s).toUInt())};
+    return {DialUpOk, stateOf(properties.value)};
 }
 
 DialUpResult<QString> NetworkManagerDialUp::ipAddress(DialUpHandle handle)
@@ -391,13 +435,16 @@ DialUpResult<QString> NetworkManagerDialUp::interfaceName(DialUpHandle handle)
     return {DialUpOk, {}}; // no IP interface yet
 }
 
-DialUpResult<DialUpHandle> NetworkManagerDialUp::dial(const QString& entry, const QString&,
-                                                      const QString&, DialUpProgress progress)
+DialUpResult<DialUpHandle> NetworkManagerDialUp::dial(const QString& entry, const QString& userName,
+                                                      const QString& password, DialUpProgress progress)
 {
-    // NetworkManager dials with the login saved in the profile (or asks its secret agent).
+    // NetworkManager dials with the login saved in the profile (or asks its secret agent); a
+    // password typed for this dial goes into the profile in memory only.
     const DialUpResult<Profile> found = profile(entry);
     if (!found.ok())
         return {found.code, 0};
+    if (!password.isEmpty())
+        updateLogin(found.value, u"UpdateUnsaved"_s, userName, password, false);
     QDBusMessage ask =
         QDBusMessage::createMethodCall(Service, ManagerPath, ManagerIface, u"ActivateConnection"_s);
     ask << QVariant::fromValue(QDBusObjectPath(found.value.path))
@@ -441,9 +488,7 @@ void NetworkManagerDialUp::poll()
         const DialUpResult<QVariantMap> properties = activeProperties(d.activePath);
         if (properties.code == 638)
             continue; // a slow answer: ask again on the next tick
-        const quint32 nmState =
-            properties.ok() ? properties.value.value(u"State"_s).toUInt() : quint32(NmDeactivated);
-        const qint32 state = stateOf(nmState);
+        const qint32 state = properties.ok() ? stateOf(properties.value) : DialUpState::Disconnected;
         if (state == DialUpState::Disconnected) {
             quint32 deviceReason = 0;
             quint32 activeReason = 0;

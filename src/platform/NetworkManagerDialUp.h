@@ -19,6 +19,9 @@ namespace vestrel::platform {
 // The dial-up code for a failed NetworkManager activation: the device's state reason when it
 // names the cause, else the active connection's state reason (see the table in the source).
 DialUpCode NetworkManagerFailureCode(quint32 deviceReason, quint32 activeReason);
+// The set-up state of an activating connection from its device's NetworkManager state (see the
+// table in the source); DialUpState::Disconnected for a device that failed or is going down.
+qint32 NetworkManagerSetUpState(quint32 deviceState);
 // The dial-up code for an error answer of NetworkManager (by D-Bus error name).
 DialUpCode NetworkManagerErrorCode(const QString& dbusErrorName);
 
@@ -55,6 +58,7 @@ private:
         QString path;
         QString id;
         QVariantMap settings; // flattened "setting.key" → value
+        QVariant raw;         // as GetSettings gave them
     };
     struct Dialling {
         DialUpHandle handle = 0;
@@ -65,10 +69,16 @@ private:
 
     DialUpResult<std::vector<Profile>> profiles();
     DialUpResult<Profile> profile(const QString& entry);
+    // Writes the login into the profile with Update (saved) or UpdateUnsaved (this run only).
+    DialUpCode updateLogin(const Profile& profile, const QString& method, const QString& userName,
+                           const QString& password, bool removePassword);
     DialUpHandle handleOf(const QString& activePath);
     QString pathOf(DialUpHandle handle) const;
     // The active connection's properties; code DialUpInvalidHandle when it is gone.
     DialUpResult<QVariantMap> activeProperties(const QString& activePath);
+    // The dial-up state of an active connection: activated, gone, or where its device is in the
+    // set-up while it activates.
+    qint32 stateOf(const QVariantMap& activeProperties);
     void watch(const QString& activePath, const QVariantMap& properties);
     void poll();
 

@@ -1,6 +1,7 @@
 #include "PppdDialUp.h"
 
 #include "common/Clock.h"
+#include "common/ProcessValues.h"
 #include "common/Timer.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -133,6 +136,58 @@ QString PppdPeerNumber(const QString& peerFileText, const QString& peersDir)
     return {};
 }
 
+// pppd's exit statuses for a dial that did not connect, mapped onto the program's dial-up codes.
+//
+//  status                                        code
+//   0 ended normally, 12 idle, 13 connect time,   668 the connection was ended
+//     14 callback, 20 traffic limit
+//   1 fatal error, 9 tty set-up failed,           651 the modem reported an error
+//     17 loopback, 18 init script failed
+//   2 options error, 3 not root, 4 no kernel      633 the port is in use or not configured
+//     support, 7 opening the serial port failed
+//   5 stopped by a signal (a hang-up)             631 disconnected by the user
+//   6 the serial port is locked                   602 the port is already open
+//   8 connect script failed                       678 no answer; 676 line busy when the log
+//                                                     says BUSY; 680 no dial tone when it says
+//                                                     NO DIALTONE
+//  10 PPP negotiation failed, 15 peer dead        718 no valid answer from the remote PPP
+//  11 peer refused to authenticate,               691 authentication failed
+//     19 authentication to the peer failed,
+//     21 caller number check failed
+//  16 the modem hung up                           628 the port was disconnected
+//  anything else                                  635 unknown error
+DialUpCode PppdExitCode(int exitStatus, const QByteArray& log)
+{
+    switch (exitStatus) {
+    case 0: case 12: case 13: case 14: case 20: return DialUpNoConnection;
+    case 1: case 9: case 17: case 18: return 651;
+    case 2: case 3: case 4: case 7: return 633;
+    case 5: return 631;
+    case 6: return 602;
+    case 8:
+        if (log.contains("BUSY"))
+            return DialUpLineBusy;
+        if (log.contains("NO DIALTONE") || log.contains("NO DIAL TONE"))
+            return 680;
+        return DialUpNoAnswer;
+    case 10: case 15: return 718;
+    case 11: case 19: case 21: return DialUpAuthenticationFailed;
+    case 16: return 628;
+    default: return 635;
+    }
+}
+
+QString PppdPeerUser(const QString& peerFileText)
+{
+    QString user;
+    for (const QString& raw : withoutComments(peerFileText).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u"user"_s) && line.size() > 4 && line.at(4).isSpace())
+            user = unquoted(line.mid(4).trimmed());
+    }
+    return user;
+}
+
 PppdDialUp::PppdDialUp(PppdPaths paths, InterfaceAddressLookup address, int pollMs,
                        int dialTimeoutMs)
     : m_paths(std::move(paths)), m_address(std::move(address)), m_dialTimeoutMs(dialTimeoutMs),
@@ -155,14 +210,116 @@ DialUpResult<QStringList> PppdDialUp::entries()
     return {DialUpOk, names};
 }
 
-DialUpResult<DialUpCredentials> PppdDialUp::entryCredentials(const QString&)
+QString PppdDialUp::secretsFile() const
 {
-    return {DialUpUnavailable, {}}; // pap-secrets and chap-secrets are root's alone
+    return m_paths.secretsFile.isEmpty() ? DataDirectory() + u"PppSecrets.txt"_s
+                                         : m_paths.secretsFile;
 }
 
-DialUpCode PppdDialUp::setEntryCredentials(const QString&, const QString&, const QString&, bool)
+QString PppdDialUp::workDir() const
 {
-    return DialUpUnavailable;
+    if (!m_paths.workDir.isEmpty())
+        return m_paths.workDir;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return base + u"/vestrel-ppp"_s;
+}
+
+// One line an entry: entry, user and password, each percent-encoded, separated by tabs.
+QMap<QString, PppdDialUp::Secret> PppdDialUp::readSecrets() const
+{
+    QMap<QString, Secret> secrets;
+    for (const QByteArray& line : readFile(secretsFile()).split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3)
+            continue;
+        secrets.insert(QString::fromUtf8(QByteArray::fromPercentEncoding(fields[0])),
+                       {QString::fromUtf8(QByteArray::fromPercentEncoding(fields[1])),
+                        QString::fromUtf8(QByteArray::fromPercentEncoding(fields[2]))});
+    }
+    return secrets;
+}
+
+bool PppdDialUp::writeSecrets(const QMap<QString, Secret>& secrets) const
+{
+    QByteArray text;
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it)
+        text += it.key().toUtf8().toPercentEncoding() + '\t'
+                + it->userName.toUtf8().toPercentEncoding() + '\t'
+                + it->password.toUtf8().toPercentEncoding() + '\n';
+    QSaveFile file(secretsFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(text);
+    return file.commit();
+}
+
+bool PppdDialUp::systemSecretsHold(const QString& userName) const
+{
+    if (userName.isEmpty())
+        return false;
+    // "client server secret [addresses]": the client is the user name, quoted or not.
+    static const QRegularExpression words(u"\"([^\"]*)\"|(\\S+)"_s);
+    for (const QString& path : m_paths.systemSecrets) {
+        for (const QString& raw : withoutComments(QString::fromUtf8(readFile(path))).split(u'\n')) {
+            QRegularExpressionMatchIterator it = words.globalMatch(raw);
+            if (!it.hasNext())
+                continue;
+            const QRegularExpressionMatch first = it.next();
+            const QString client = first.hasCaptured(1) ? first.captured(1) : first.captured(2);
+            if (client == userName && it.hasNext())
+                return true;
+        }
+    }
+    return false;
+}
+
+QString PppdDialUp::peerUser(const QString& entry) const
+{
+    return PppdPeerUser(QString::fromLocal8Bit(readFile(QDir(m_paths.peersDir).filePath(entry))));
+}
+
+DialUpResult<DialUpCredentials> PppdDialUp::entryCredentials(const QString& entry)
+{
+    const DialUpResult<QStringList> all = entries();
+    if (!all.ok())
+        return {all.code, {}};
+    if (!all.value.contains(entry))
+        return {DialUpNoEntry, {}};
+    DialUpCredentials credentials;
+    credentials.userName = peerUser(entry);
+    const QMap<QString, Secret> own = readSecrets();
+    if (const auto it = own.constFind(entry); it != own.cend()) {
+        if (!it->userName.isEmpty())
+            credentials.userName = it->userName;
+        credentials.password = it->password;
+        credentials.hasPassword = true;
+    } else {
+        // pppd finds it there itself; the program never sees it.
+        credentials.hasPassword = systemSecretsHold(credentials.userName);
+    }
+    return {DialUpOk, credentials};
+}
+
+DialUpCode PppdDialUp::setEntryCredentials(const QString& entry, const QString& userName,
+                                           const QString& password, bool removePassword)
+{
+    const DialUpResult<QStringList> all = entries();
+    if (!all.ok())
+        return all.code;
+    if (!all.value.contains(entry))
+        return DialUpNoEntry;
+    QMap<QString, Secret> secrets = readSecrets();
+    if (removePassword) {
+        if (!secrets.contains(entry))
+            return DialUpOk;
+        secrets.remove(entry);
+    } else {
+        secrets.insert(entry, {userName, password});
+    }
+    return writeSecrets(secrets) ? DialUpOk : DialUpAccessDenied;
 }
 
 DialUpResult<DialUpEntryProperties> PppdDialUp::entryProperties(const QString& entry)
@@ -219,13 +376,50 @@ QMap<QString, PppdDialUp::Link> PppdDialUp::links()
 
 qint32 PppdDialUp::stateOf(const Link& link) const
 {
-    if (!link.alive)
-        return -1;
-    if (!link.interfaceName.isEmpty() && !link.interfaceName.contains(u'/')
-        && QFileInfo::exists(QDir(m_paths.netDir).filePath(link.interfaceName))
-        && m_address && !m_address(link.interfaceName).isEmpty())
-        return DialUpState::Connected;
-    return DialUpState::ConnectingDevice;
+    return link.alive ? interfaceState(link.interfaceName) : -1;
+}
+
+qint32 PppdDialUp::interfaceState(const QString& interfaceName) const
+{
+    if (interfaceName.isEmpty() || interfaceName.contains(u'/')
+        || !QFileInfo::exists(QDir(m_paths.netDir).filePath(interfaceName)))
+        return DialUpState::ConnectingDevice; // the modem is dialling
+    if (!m_address || m_address(interfaceName).isEmpty())
+        return DialUpState::Authenticating; // the link is up, PPP is negotiating
+    return DialUpState::Connected;
+}
+
+std::optional<PppdDialUp::Dialling> PppdDialUp::dialling(DialUpHandle handle) const
+{
+    const QMutexLocker lock(&m_mutex);
+    for (const Dialling& d : m_dialling)
+        if (d.handle == handle)
+            return d;
+    return std::nullopt;
+}
+
+PppdDialUp::DialSeen PppdDialUp::seen(const Dialling& d) const
+{
+    DialSeen result;
+    const QByteArray log = readFile(d.logFile);
+    static const QRegularExpression usingInterface(u"Using interface (\\S+)"_s);
+    const QRegularExpressionMatch named = usingInterface.match(QString::fromLocal8Bit(log));
+    if (named.hasMatch())
+        result.interfaceName = named.captured(1);
+    const QByteArray status = readFile(d.statusFile).trimmed();
+    bool numeric = false;
+    const int code = status.toInt(&numeric);
+    if (numeric) {
+        result.ended = PppdExitCode(code, log);
+        return result;
+    }
+    const qint64 pid = readFile(d.pidFile).trimmed().toLongLong();
+    if (pid > 0 && !processAlive(pid)) {
+        result.ended = DialUpNoAnswer; // gone without a word
+        return result;
+    }
+    result.state = pid > 0 ? interfaceState(result.interfaceName) : DialUpState::OpeningPort;
+    return result;
 }
 
 DialUpHandle PppdDialUp::handleOf(const QString& peer)
@@ -249,8 +443,9 @@ QString PppdDialUp::peerOf(DialUpHandle handle) const
 bool PppdDialUp::isDialling(DialUpHandle handle) const
 {
     const QMutexLocker lock(&m_mutex);
-    return std::any_of(m_dialling.begin(), m_dialling.end(),
-                       [handle](const Dialling& d) { return d.handle == handle; });
+    return std::any_of(m_dialling.begin(), m_dialling.end(), [handle](const Dialling& d) {
+        return d.handle == handle && !d.connected;
+    });
 }
 
 bool PppdDialUp::run(const QString& program, const QString& peer) const
@@ -274,6 +469,17 @@ DialUpResult<std::vector<DialUpConnection>> PppdDialUp::connections()
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         if (stateOf(*it) >= 0)
             result.push_back({handleOf(it.key()), it.key()});
+    // A dial of ours is a connection from its start, before pppd writes any pid file.
+    std::vector<Dialling> own;
+    {
+        const QMutexLocker lock(&m_mutex);
+        own = m_dialling;
+    }
+    for (const Dialling& d : own)
+        if (std::none_of(result.begin(), result.end(),
+                         [&d](const DialUpConnection& c) { return c.handle == d.handle; })
+            && !seen(d).ended)
+            result.push_back({d.handle, d.peer});
     // Oldest first: the handles grow as the connections are first seen.
     std::sort(result.begin(), result.end(),
               [](const DialUpConnection& a, const DialUpConnection& b) {
@@ -287,11 +493,14 @@ DialUpResult<qint32> PppdDialUp::connectionState(DialUpHandle handle)
     const QString peer = peerOf(handle);
     if (peer.isEmpty())
         return {DialUpInvalidHandle, {}};
+    if (const std::optional<Dialling> d = dialling(handle)) {
+        const DialSeen now = seen(*d);
+        if (!now.ended)
+            return {DialUpOk, now.state};
+    }
     const qint32 state = stateOf(links().value(peer));
     if (state >= 0)
         return {DialUpOk, state};
-    if (isDialling(handle))
-        return {DialUpOk, DialUpState::OpeningPort}; // pon ran, pppd has not written its pid yet
     return {DialUpInvalidHandle, {}};
 }
 
@@ -320,26 +529,101 @@ DialUpResult<QString> PppdDialUp::interfaceName(DialUpHandle handle)
     return {DialUpOk, link.interfaceName.contains(u'/') ? QString() : link.interfaceName};
 }
 
-DialUpResult<DialUpHandle> PppdDialUp::dial(const QString& entry, const QString&, const QString&,
-                                            DialUpProgress progress)
+bool PppdDialUp::startPppd(Dialling& d, const QString& userName, const QString& password)
 {
-    // pppd dials with the login of its own secrets files.
+    const QString dir = workDir();
+    if (!QDir().mkpath(dir))
+        return false;
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                   | QFileDevice::ExeOwner);
+    const QString base = QDir(dir).filePath(QString::fromLatin1(d.peer.toUtf8().toPercentEncoding())
+                                            + u'-' + QString::number(d.handle) + u'-'
+                                            + QString::number(Clock::instance().tickMs()));
+    d.logFile = base + u".log"_s;
+    d.statusFile = base + u".status"_s;
+    d.pidFile = base + u".pid"_s;
+    removeFiles(d);
+    QString user = userName;
+    QString secret = password;
+    if (secret.isEmpty()) {
+        const QMap<QString, Secret> own = readSecrets();
+        if (const auto it = own.constFind(d.peer); it != own.cend()) {
+            secret = it->password;
+            if (user.isEmpty())
+                user = it->userName;
+        }
+    }
+    if (!secret.isEmpty()) {
+        // The password never appears on a command line: pppd reads it from a file only the
+        // user may read, removed once the dial is over.
+        d.optionsFile = base + u".options"_s;
+        QFile options(d.optionsFile);
+        if (!options.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const auto quoted = [](const QString& text) -> QString {
+            return u'"' + QString(text).replace(u"\\"_s, u"\\\\"_s).replace(u"\""_s, u"\\\""_s) + u'"';
+        };
+        QByteArray text;
+        if (!user.isEmpty())
+            text += "user " + quoted(user).toUtf8() + '\n';
+        text += "password " + quoted(secret).toUtf8() + '\n';
+        if (options.write(text) != text.size())
+            return false;
+    }
+    // The shell outlives the program, so the status is kept even for a dial left running.
+    static const QString script =
+        u"\"$1\" call \"$2\" nodetach logfd 2 ${6:+file} ${6:+\"$6\"} 2>\"$3\" </dev/null >/dev/null & "
+        u"echo $! > \"$5\"; wait $!; code=$?; "
+        u"[ -n \"$6\" ] && rm -f \"$6\"; echo $code > \"$4\""_s;
+    QProcess process;
+    process.setProgram(m_paths.shell);
+    process.setArguments({u"-c"_s, script, u"vestrel-pppd"_s, m_paths.pppd, d.peer, d.logFile,
+                          d.statusFile, d.pidFile, d.optionsFile});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+void PppdDialUp::removeFiles(const Dialling& d)
+{
+    for (const QString& file : {d.logFile, d.statusFile, d.pidFile, d.optionsFile})
+        if (!file.isEmpty())
+            QFile::remove(file);
+}
+
+void PppdDialUp::stop(const Dialling& d) const
+{
+    const qint64 pid = readFile(d.pidFile).trimmed().toLongLong();
+    if (pid > 0 && processAlive(pid))
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    else
+        run(m_paths.poff, d.peer);
+}
+
+DialUpResult<DialUpHandle> PppdDialUp::dial(const QString& entry, const QString& userName,
+                                            const QString& password, DialUpProgress progress)
+{
     const DialUpResult<QStringList> peers = entries();
     if (!peers.ok())
         return {peers.code, 0};
     if (!peers.value.contains(entry))
         return {DialUpNoEntry, 0};
     const DialUpHandle handle = handleOf(entry);
-    if (!isDialling(handle) && stateOf(links().value(entry)) < 0 && !run(m_paths.pon, entry))
+    if (isDialling(handle) || stateOf(links().value(entry)) >= 0)
+        return {602, 0}; // already being dialled or connected
+    Dialling dialling;
+    dialling.handle = handle;
+    dialling.peer = entry;
+    dialling.progress = std::move(progress);
+    dialling.deadline = Clock::instance().tickMs() + m_dialTimeoutMs;
+    if (!startPppd(dialling, userName, password)) {
+        removeFiles(dialling);
         return {DialUpUnavailable, 0};
+    }
     {
         const QMutexLocker lock(&m_mutex);
-        std::erase_if(m_dialling, [handle](const Dialling& d) { return d.handle == handle; });
-        Dialling dialling;
-        dialling.handle = handle;
-        dialling.peer = entry;
-        dialling.progress = std::move(progress);
-        dialling.deadline = Clock::instance().tickMs() + m_dialTimeoutMs;
         m_dialling.push_back(std::move(dialling));
     }
     m_poll->start();
@@ -359,32 +643,45 @@ void PppdDialUp::poll()
         const QMutexLocker lock(&m_mutex);
         dialling = m_dialling;
     }
-    const QMap<QString, Link> all = links();
     const qint64 now = Clock::instance().tickMs();
     std::vector<Event> events;
     std::vector<DialUpHandle> finished;
     for (Dialling& d : dialling) {
-        const qint32 seen = stateOf(all.value(d.peer));
+        const DialSeen seenNow = seen(d);
+        if (d.connected) {
+            if (seenNow.ended) {
+                finished.push_back(d.handle);
+                removeFiles(d);
+            }
+            continue;
+        }
         const qint32 reached = d.lastState < 0 ? DialUpState::OpeningPort : d.lastState;
-        // pppd gave up by itself, or the line never came up in time: no answer, as the modem
-        // tells no more through pppd's files. A late attempt is stopped.
-        if ((seen < 0 && d.seenAlive) || (seen != DialUpState::Connected && now >= d.deadline)) {
-            if (seen >= 0)
-                run(m_paths.poff, d.peer);
+        if (seenNow.ended) {
+            events.push_back({d.progress, d.handle, reached, *seenNow.ended});
+            finished.push_back(d.handle);
+            removeFiles(d);
+            continue;
+        }
+        if (seenNow.state != DialUpState::Connected && now >= d.deadline) {
+            // The line never came up in time: the attempt is stopped.
+            stop(d);
+            if (!d.optionsFile.isEmpty())
+                QFile::remove(d.optionsFile);
             events.push_back({d.progress, d.handle, reached, DialUpNoAnswer});
             finished.push_back(d.handle);
             continue;
         }
-        const qint32 state = seen < 0 ? DialUpState::OpeningPort : seen;
-        if (state != d.lastState)
-            events.push_back({d.progress, d.handle, state, DialUpOk});
-        if (state == DialUpState::Connected)
-            finished.push_back(d.handle);
+        if (seenNow.state != d.lastState)
+            events.push_back({d.progress, d.handle, seenNow.state, DialUpOk});
+        const bool connected = seenNow.state == DialUpState::Connected;
+        // pppd has long read its options: the password goes.
+        if (connected && !d.optionsFile.isEmpty())
+            QFile::remove(d.optionsFile);
         const QMutexLocker lock(&m_mutex);
         for (Dialling& kept : m_dialling) {
             if (kept.handle == d.handle) {
-                kept.lastState = state;
-                kept.seenAlive = kept.seenAlive || seen >= 0;
+                kept.lastState = seenNow.state;
+                kept.connected = connected;
             }
         }
     }
@@ -404,16 +701,20 @@ void PppdDialUp::poll()
 DialUpCode PppdDialUp::hangUp(DialUpHandle handle)
 {
     const QString peer = peerOf(handle);
-    bool wasDialling = false;
+    const std::optional<Dialling> own = dialling(handle);
     {
         const QMutexLocker lock(&m_mutex);
-        wasDialling = std::erase_if(m_dialling,
-                                    [handle](const Dialling& d) { return d.handle == handle; })
-                      > 0;
+        std::erase_if(m_dialling, [handle](const Dialling& d) { return d.handle == handle; });
         if (m_dialling.empty())
             m_poll->stop();
     }
-    if (peer.isEmpty() || (!wasDialling && stateOf(links().value(peer)) < 0))
+    if (own) {
+        stop(*own);
+        if (!own->optionsFile.isEmpty())
+            QFile::remove(own->optionsFile);
+        return DialUpOk;
+    }
+    if (peer.isEmpty() || stateOf(links().value(peer)) < 0)
         return DialUpNoConnection;
     return run(m_paths.poff, peer) ? DialUpOk : DialUpUnavailable;
 }

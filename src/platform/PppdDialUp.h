@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vestrel {
 class Timer;
@@ -25,9 +26,26 @@ struct PppdPaths {
     QString netDir = QStringLiteral("/sys/class/net");
     // Where the command line of a pid is read, to tell which peer a pppN.pid belongs to.
     QString procDir = QStringLiteral("/proc");
-    QString pon = QStringLiteral("pon");
+    // A dial runs `pppd call PEER nodetach` under a small shell that keeps its exit status.
+    QString pppd = QStringLiteral("pppd");
     QString poff = QStringLiteral("poff");
+    QString shell = QStringLiteral("/bin/sh");
+    // The system's secrets, read (when readable) to tell whether a peer's user has a password.
+    QStringList systemSecrets = {QStringLiteral("/etc/ppp/pap-secrets"),
+                                 QStringLiteral("/etc/ppp/chap-secrets")};
+    // The program's own passwords (mode 0600); empty: "PppSecrets.txt" in the data directory.
+    QString secretsFile;
+    // The dials' private files (log, exit status, options with a password; the folder is 0700);
+    // empty: "vestrel-ppp" in the user's runtime folder.
+    QString workDir;
 };
+
+// The dial-up code for the exit status of a pppd that ended before it connected; `log` is what
+// pppd and its connect script wrote (BUSY there tells a busy line). See the table in the source.
+DialUpCode PppdExitCode(int exitStatus, const QByteArray& log);
+
+// The user name a peer file gives with its `user` option; empty when it has none.
+QString PppdPeerUser(const QString& peerFileText);
 
 // The IPv4 address of an interface as dotted text; empty when it has none.
 using InterfaceAddressLookup = std::function<QString(const QString& interfaceName)>;
@@ -39,11 +57,14 @@ QString InterfaceIPv4Address(const QString& interfaceName);
 // ATD / ATDT / ATDP (or the -T number where the script dials \T). Empty when it names none.
 QString PppdPeerNumber(const QString& peerFileText, const QString& peersDir);
 
-// Dial-up through pppd, for machines without NetworkManager. The entries are the peer files;
-// a connection is a peer whose pppd is alive, connected once its interface exists and has an
-// IPv4 address. Dialling runs `pon PEER` and follows the peer on the Clock until it connects or
-// `dialTimeoutMs` pass (then DialUpNoAnswer, and the attempt is stopped with `poff PEER`);
-// hanging up runs `poff PEER`. The logins live in root-only secrets files: DialUpUnavailable.
+// Dial-up through pppd, for machines without NetworkManager. The entries are the peer files; a
+// connection is a peer whose pppd is alive: dialling while it has no ppp interface,
+// authenticating while the interface has no address, connected once it has one. Dialling runs
+// pppd for the peer and follows it on the Clock until it connects, ends (its exit status gives
+// the code) or `dialTimeoutMs` pass (then DialUpNoAnswer, and the attempt is stopped); hanging
+// up stops it. A password counts as stored when the program's secrets file holds one for the
+// entry or a readable system secrets file holds the peer's user; a password given to dial()
+// reaches pppd through a private options file that is removed when the dial is over.
 class PppdDialUp final : public QObject, public DialUpService {
     Q_OBJECT
 public:
@@ -77,16 +98,45 @@ private:
         DialUpProgress progress;
         qint64 deadline = 0;
         qint32 lastState = -1;
-        bool seenAlive = false;
+        // Connected: no more progress, followed until pppd ends.
+        bool connected = false;
+        // The dial's files: pppd's log, its exit status, its pid and the private options.
+        QString logFile;
+        QString statusFile;
+        QString pidFile;
+        QString optionsFile;
+    };
+    struct Secret {
+        QString userName;
+        QString password;
     };
 
     QMap<QString, Link> links();
-    // Connected, ConnectingDevice, or -1 when the peer has no live pppd.
+    // Connected, Authenticating, ConnectingDevice, or -1 when the peer has no live pppd.
     qint32 stateOf(const Link& link) const;
+    qint32 interfaceState(const QString& interfaceName) const;
+    // Where a dial of ours has come: its state, or the code it ended with.
+    struct DialSeen {
+        qint32 state = -1;
+        std::optional<DialUpCode> ended;
+        QString interfaceName;
+    };
+    DialSeen seen(const Dialling& d) const;
+    std::optional<Dialling> dialling(DialUpHandle handle) const;
+    QString secretsFile() const;
+    QString workDir() const;
+    QMap<QString, Secret> readSecrets() const;
+    bool writeSecrets(const QMap<QString, Secret>& secrets) const;
+    bool systemSecretsHold(const QString& userName) const;
+    QString peerUser(const QString& entry) const;
+    // Starts pppd for a dial; false when it cannot be started.
+    bool startPppd(Dialling& d, const QString& userName, const QString& password);
+    static void removeFiles(const Dialling& d);
     DialUpHandle handleOf(const QString& peer);
     QString peerOf(DialUpHandle handle) const;
     bool isDialling(DialUpHandle handle) const;
     bool run(const QString& program, const QString& peer) const;
+    void stop(const Dialling& d) const;
     void poll();
 
     PppdPaths m_paths;

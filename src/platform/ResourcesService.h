@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <optional>
 
 namespace vestrel::platform {
 
-// How much of the machine's memory is still available, the measure behind the program's
-// "system resources" check.
+// The free "system resources" of the program's resource check. Linux has no such measure (free
+// memory is no stand-in: the kernel uses it for caches and reclaims it), so by default there is
+// none and the check switches itself off, as on the systems where the facility does not exist.
 class ResourcesService {
 public:
     virtual ~ResourcesService() = default;
@@ -16,25 +14,17 @@ public:
     // 0..100, or nothing when this machine does not tell.
     virtual std::optional<int> availablePercent() = 0;
 
-    // The one installed last, else /proc/meminfo (or the simulated backend when VESTREL_RESOURCES
-    // is "simulated").
+    // The one installed last, else none (or the simulated backend when VESTREL_RESOURCES is
+    // "simulated").
     static ResourcesService& instance();
     // The caller keeps ownership; nullptr restores the default.
     static void setInstance(ResourcesService* service);
 };
 
-// Reads MemAvailable against MemTotal from a meminfo file.
-class ResourcesMeminfo final : public ResourcesService {
+// The machine without the measure.
+class NoResources final : public ResourcesService {
 public:
-    explicit ResourcesMeminfo(QString file = QStringLiteral("/proc/meminfo"));
-    std::optional<int> availablePercent() override;
-
-private:
-    QString m_file;
+    std::optional<int> availablePercent() override { return std::nullopt; }
 };
-
-// The share for a meminfo text: MemAvailable, or on kernels without it MemFree + Buffers +
-// Cached, against MemTotal, truncated; nothing when the text lacks them.
-std::optional<int> AvailablePercentOfMeminfo(const QByteArray& text);
 
 } // namespace vestrel::platform

@@ -47,7 +47,7 @@ struct AlsaSound::Shared {
     {
         failed.fetch_add(1);
         if (!warned.exchange(true))
-            qWarning("Suoni non disponibili: %s sul dispositivo \"%s\" non riuscito (%s); i suoni restano muti",
+            qWarning("Suoni non disponibili: %s sul dispositivo \"%s\" non è riuscita (%s); i suoni restano muti",
                      what, device.constData(), snd_strerror(code));
     }
 };

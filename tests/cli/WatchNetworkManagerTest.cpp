@@ -225,3 +225,34 @@ TEST_F(WatchNetworkManager, LogsAnActivationOfTheGsmProfileWithTheBytesOfItsInte
     EXPECT_EQ(record->T(), 1'500u);
     EXPECT_EQ(record->R(), 9'000u);
 }
+
+// The modem answers, the login fails and the activation never completes: the call was
+// answered, so it is counted and logged as a dial-up error of the entry.
+TEST_F(WatchNetworkManager, AnActivationFailingAfterTheModemAnsweredIsLoggedAsAnError)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    QThread::msleep(SeenMs);
+    QDBusMessage activate = mock(u"AddActiveConnection"_s);
+    activate << QStringList{Modem} << profile << u"/"_s << u"Gsm"_s << 1u;
+    ASSERT_EQ(send(activate).type(), QDBusMessage::ReplyMessage);
+    for (const uint state : {40u, 50u, 60u, 70u}) {
+        ASSERT_NO_FATAL_FAILURE(setProperty(Modem, DeviceIface, u"State"_s, state));
+        QThread::msleep(SeenMs);
+    }
+    QDBusMessage failed = QDBusMessage::createMethodCall(Nm, Modem, MockIface, u"EmitSignal"_s);
+    failed << DeviceIface << u"StateChanged"_s << u"uuu"_s
+           << QVariant::fromValue(QVariantList{QVariant::fromValue(QDBusVariant(120u)),
+                                               QVariant::fromValue(QDBusVariant(70u)),
+                                               QVariant::fromValue(QDBusVariant(14u))});
+    ASSERT_EQ(send(failed).type(), QDBusMessage::ReplyMessage);
+    ASSERT_NO_FATAL_FAILURE(setProperty(Modem, DeviceIface, u"State"_s, 120u));
+
+    ASSERT_TRUE(waitForOutput(u"Connessione registrata: Errore RAS - Mobile Casa"_s, 8'000))
+        << out.toStdString() << program.readAllStandardError().toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(5'000));
+    TDataUnits log;
+    log.SetFileName(dir.filePath(u"Connections.dat"_s));
+    ASSERT_EQ(log.Units().Count(), 1);
+    EXPECT_EQ(log.Units()[0]->N(), u"Errore RAS - Mobile Casa"_s);
+}

@@ -3,11 +3,13 @@
 #include "monitor/DataStores.h"
 #include "monitor/MatrixStatus.h"
 #include "monitor/Status.h"
+#include "monitor/SysResource9x.h"
 
 #include "common/Dates.h"
 #include "config/Settings.h"
 #include "log/DataUnits.h"
 #include "platform/NetworkManagerDialUp.h"
+#include "platform/ResourcesSimulated.h"
 #include "platform/SimulatedDialUp.h"
 #include "platform/SimulatedLine.h"
 #include "support/FakeClock.h"
@@ -153,4 +155,41 @@ TEST_F(DataShareWithoutDialUp, SaysOnceThatThereIsNoServiceAndStillCountsAManual
     EXPECT_EQ(record->I(), EncodeDateTime(2001, 3, 14, 10, 0, 0));
     EXPECT_EQ(SecondsOf(record->F() - record->I()), 60);
     EXPECT_GT(record->L(), 0.0) << "the minute is costed on the chosen tariff";
+}
+
+TEST_F(DataShare, WithoutAResourceMeasureTheCheckSwitchesItselfOff)
+{
+    EXPECT_FALSE(data->Resources().Exists());
+    EXPECT_EQ(data->Resources().Limit(), 7);
+    clock.advance(1'000);
+    EXPECT_FALSE(data->Resources().Active());
+    EXPECT_TRUE(data->Resources().EnoughResources(10));
+}
+
+TEST(DataShareResources, LowResourcesGiveTheNoticeEverySecondBelowSeven)
+{
+    FakeClock clock(EncodeDateTime(2001, 3, 14, 10, 0, 0));
+    RecordingNotices notices;
+    ResourcesSimulated memory{6};
+    ResourcesService::setInstance(&memory);
+    SimulatedDialUp dialUp;
+    DialUpService::setInstance(&dialUp);
+    {
+        TSettings settings;
+        TTaxations taxations;
+        TDataUnits log;
+        TDataShare data(settings, taxations, log);
+        data.StartMonitoring();
+        clock.advance(3'000);
+        const auto low = std::count_if(notices.shown.begin(), notices.shown.end(), [](const auto& n) {
+            return n.text.startsWith(u"Risorse di sistema in esaurimento - Sistema: 6% "_s);
+        });
+        EXPECT_EQ(low, 3);
+        memory.setPercent(7);
+        notices.shown.clear();
+        clock.advance(2'000);
+        EXPECT_TRUE(notices.shown.empty());
+    }
+    DialUpService::setInstance(nullptr);
+    ResourcesService::setInstance(nullptr);
 }

@@ -252,6 +252,89 @@ TEST_F(NetworkManagerDialUpTest, FailedActivationGivesTheMappedCode)
     }
 }
 
+TEST(NetworkManagerSetUpStates, TheDevicesStateTellsHowFarTheSetUpHasCome)
+{
+    const struct {
+        quint32 device;
+        qint32 state;
+    } rows[] = {{30, DialUpState::ConnectingDevice}, {40, DialUpState::ConnectingDevice},
+                {50, DialUpState::DeviceConnected},  {60, DialUpState::Authenticating},
+                {70, DialUpState::Projecting},       {80, DialUpState::Projected},
+                {90, DialUpState::LastSetUpState},   {100, DialUpState::LastSetUpState},
+                {110, DialUpState::Disconnected},    {120, DialUpState::Disconnected}};
+    for (const auto& row : rows)
+        EXPECT_EQ(NetworkManagerSetUpState(row.device), row.state) << row.device;
+}
+
+// The modem answers, the login fails, the activation never completes: an answered call that
+// failed, with the state reached.
+TEST_F(NetworkManagerDialUpTest, DialFollowsTheDeviceThroughTheSetUpToItsFailure)
+{
+    NetworkManagerDialUp dialUp(bus.connection(), 5'000, PollMs);
+    const DialUpResult<DialUpHandle> dialled = dialUp.dial(u"Mobile Casa"_s, {}, {}, recorder());
+    ASSERT_TRUE(dialled.ok()) << dialled.code;
+    const QString active = u"/org/freedesktop/NetworkManager/ActiveConnection/0"_s;
+    const QString device = u"org.freedesktop.NetworkManager.Device"_s;
+    setProperty(active, ActiveIface, u"Devices"_s,
+                QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(devicePath)}));
+    setProperty(active, ActiveIface, u"State"_s, 1u);
+    std::vector<qint32> states;
+    for (const uint deviceState : {40u, 50u, 60u, 70u}) {
+        setProperty(devicePath, device, u"State"_s, deviceState);
+        runUntil(progress.size() + 1);
+        ASSERT_FALSE(progress.empty());
+        states.push_back(progress.back().state);
+        EXPECT_EQ(dialUp.connectionState(dialled.value).value, states.back());
+    }
+    EXPECT_EQ(states, (std::vector<qint32>{DialUpState::ConnectingDevice, DialUpState::DeviceConnected,
+                                           DialUpState::Authenticating, DialUpState::Projecting}));
+    emitSignal(devicePath, device, u"StateChanged"_s, u"uuu"_s, {120u, 70u, 14u}); // PPP failed
+    setProperty(devicePath, device, u"State"_s, 120u);
+    const size_t before = progress.size();
+    runUntil(before + 1);
+    ASSERT_EQ(progress.size(), before + 1);
+    EXPECT_EQ(progress.back().state, DialUpState::Projecting) << "the state reached";
+    EXPECT_EQ(progress.back().error, 718);
+    EXPECT_EQ(dialUp.connectionState(dialled.value).value, DialUpState::Disconnected);
+}
+
+TEST_F(NetworkManagerDialUpTest, PasswordsGoToTheProfileSavedOrForThisDialOnly)
+{
+    NetworkManagerDialUp dialUp(bus.connection(), 5'000, PollMs);
+    // The template keeps no secrets: GetSecrets refused means no password stored.
+    ASSERT_TRUE(bus.replaceMethod(Nm, gsmProfile, u"org.freedesktop.NetworkManager.Settings.Connection"_s,
+                                  u"GetSecrets"_s, u"s"_s,
+                                  u"raise dbus.exceptions.DBusException('no', "
+                                  u"name='org.freedesktop.NetworkManager.AgentManager.NoSecrets')"_s))
+        << bus.error().toStdString();
+    const DialUpResult<DialUpCredentials> none = dialUp.entryCredentials(u"Mobile Casa"_s);
+    EXPECT_EQ(none.code, DialUpOk);
+    EXPECT_FALSE(none.value.hasPassword);
+
+    // "Salva la password": into the profile, kept by NetworkManager (flags 0).
+    ASSERT_EQ(dialUp.setEntryCredentials(u"Mobile Casa"_s, u"mario"_s, u"segreto"_s, false), DialUpOk);
+    QDBusMessage read = call(gsmProfile, u"org.freedesktop.NetworkManager.Settings.Connection"_s,
+                             u"GetSettings"_s);
+    const QMap<QString, QVariantMap> saved =
+        qdbus_cast<QMap<QString, QVariantMap>>(send(read).arguments().value(0));
+    EXPECT_EQ(saved.value(u"gsm"_s).value(u"password"_s).toString(), u"segreto"_s);
+    EXPECT_EQ(saved.value(u"gsm"_s).value(u"password-flags"_s).toUInt(), 0u);
+    EXPECT_EQ(saved.value(u"gsm"_s).value(u"username"_s).toString(), u"mario"_s);
+    EXPECT_EQ(saved.value(u"gsm"_s).value(u"apn"_s).toString(), u"web"_s) << "the rest stays";
+
+    // A password typed and not saved reaches the activation through the profile in memory.
+    ASSERT_TRUE(bus.replaceMethod(Nm, gsmProfile, u"org.freedesktop.NetworkManager.Settings.Connection"_s,
+                                  u"UpdateUnsaved"_s, u"a{sa{sv}}"_s, {}))
+        << bus.error().toStdString();
+    ASSERT_TRUE(dialUp.dial(u"Mobile Casa"_s, u"mario"_s, u"al volo"_s, recorder()).ok());
+    bool given = false;
+    for (const PrivateBus::Call& c : bus.calls(Nm, gsmProfile))
+        if (c.method == u"UpdateUnsaved"_s)
+            given = qdbus_cast<QMap<QString, QVariantMap>>(c.args.value(0))
+                        .value(u"gsm"_s).value(u"password"_s).toString() == u"al volo"_s;
+    EXPECT_TRUE(given);
+}
+
 TEST_F(NetworkManagerDialUpTest, RefusedActivationAnswersWithTheMappedCode)
 {
     ASSERT_TRUE(bus.replaceMethod(

@@ -21,21 +21,28 @@ using vestrel::testing::WriteFile;
 
 namespace {
 
-// A machine's ppp folders in a temporary directory, with pon and poff scripts that log their
-// arguments to calls.log.
+// A machine's ppp folders in a temporary directory, with a fake pppd and a poff that log their
+// arguments to calls.log. The fake pppd writes what its options file holds to options.seen,
+// names ppp0 as its interface and runs until the test writes its exit status to ctl/exit (and
+// what it should say before it goes to ctl/say).
 class PppdMachine {
 public:
     PppdMachine()
     {
-        for (const char* sub : {"peers", "run", "net", "proc", "bin"})
+        for (const char* sub : {"peers", "run", "net", "proc", "bin", "ctl"})
             QDir(dir.path()).mkdir(QString::fromLatin1(sub));
-        for (const QString& name : {u"pon"_s, u"poff"_s}) {
-            const QString script = path(u"bin/"_s + name);
-            WriteFile(script, "#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> '"
-                                  + log().toUtf8() + "'\n");
-            QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
-        }
+        const QByteArray log = this->log().toUtf8();
+        script(u"poff"_s, "echo \"poff $*\" >> '" + log + "'\n");
+        script(u"pppd"_s, "echo \"pppd $*\" >> '" + log + "'\n"
+                          "prev=\nfor a in \"$@\"; do [ \"$prev\" = file ] && cat \"$a\" > '"
+                              + path(u"options.seen"_s).toUtf8() + "'; prev=\"$a\"; done\n"
+                          "echo 'Using interface ppp0' >&2\n"
+                          "while [ ! -e '" + path(u"ctl/exit"_s).toUtf8() + "' ]; do sleep 0.02; done\n"
+                          "cat '" + path(u"ctl/say"_s).toUtf8() + "' >&2 2>/dev/null\n"
+                          "exit $(cat '" + path(u"ctl/exit"_s).toUtf8() + "')\n");
     }
+    ~PppdMachine() { end(0); } // no fake pppd outlives its test
+
     QString path(const QString& relative) const { return dir.filePath(relative); }
     QString log() const { return path(u"calls.log"_s); }
     PppdPaths paths() const
@@ -45,8 +52,11 @@ public:
         p.runDir = path(u"run"_s);
         p.netDir = path(u"net"_s);
         p.procDir = path(u"proc"_s);
-        p.pon = path(u"bin/pon"_s);
+        p.pppd = path(u"bin/pppd"_s);
         p.poff = path(u"bin/poff"_s);
+        p.systemSecrets = {path(u"pap-secrets"_s), path(u"chap-secrets"_s)};
+        p.secretsFile = path(u"PppSecrets.txt"_s);
+        p.workDir = path(u"work"_s);
         return p;
     }
     void peer(const QString& name, const QByteArray& text = "connect \"chat ATDT555\"\n")
@@ -60,6 +70,13 @@ public:
                                                                          : interfaceName + '\n'));
     }
     void interfaceUp(const QString& name) { QDir(path(u"net"_s)).mkdir(name); }
+    // The fake pppd ends with `status`, after saying `said`.
+    void end(int status, const QByteArray& said = {})
+    {
+        if (!said.isEmpty())
+            WriteFile(path(u"ctl/say"_s), said);
+        WriteFile(path(u"ctl/exit"_s), QByteArray::number(status));
+    }
     // Waits (in real time: the scripts run detached) until the log holds `lines`.
     QByteArray waitForLog(const QByteArray& lines) const
     {
@@ -71,11 +88,32 @@ public:
     }
 
     QTemporaryDir dir;
+
+private:
+    void script(const QString& name, const QByteArray& body)
+    {
+        const QString file = path(u"bin/"_s + name);
+        WriteFile(file, "#!/bin/sh\n" + body);
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner);
+    }
 };
 
 QString fakeAddress(const QString& interfaceName)
 {
     return interfaceName == u"ppp0"_s ? u"10.1.2.3"_s : QString();
+}
+
+// The clock's ticks, in real time too, until `seen` holds `count` reports (at most five seconds):
+// the fake pppd runs beside the test.
+template <class Seen>
+void pollUntil(vestrel::testing::FakeClock& clock, const Seen& seen, size_t count)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (seen.size() < count && waited.elapsed() < 5'000) {
+        QThread::msleep(20);
+        clock.advance(500);
+    }
 }
 
 struct Progress {
@@ -109,8 +147,7 @@ TEST(PppdDialUp, EntriesAreThePeerFilesWithoutDotFilesOrBackups)
     EXPECT_EQ(list.code, DialUpOk);
     EXPECT_EQ(list.value, (QStringList{u"mobile"_s, u"provider"_s}));
     EXPECT_EQ(ppp.entryProperties(u"provider~"_s).code, DialUpNoEntry);
-    EXPECT_EQ(ppp.entryCredentials(u"provider"_s).code, DialUpUnavailable);
-    EXPECT_EQ(ppp.setEntryCredentials(u"provider"_s, u"u"_s, u"p"_s, false), DialUpUnavailable);
+    EXPECT_EQ(ppp.entryCredentials(u"provider~"_s).code, DialUpNoEntry);
 
     PppdPaths none = machine.paths();
     none.peersDir = machine.path(u"absent"_s);
@@ -202,35 +239,109 @@ TEST(PppdDialUp, ConnectionFollowsThePidFileAndTheInterface)
     EXPECT_EQ(ppp.connectionState(12345).code, DialUpInvalidHandle);
 }
 
-TEST(PppdDialUp, DialRunsPonAndHangUpRunsPoff)
+TEST(PppdDialUp, DialFollowsPppdFromDiallingToConnectedAndHangUpStopsIt)
 {
     vestrel::testing::FakeClock clock;
     PppdMachine machine;
     machine.peer(u"isp"_s);
-    PppdDialUp ppp(machine.paths(), fakeAddress, 500, 60'000);
+    bool addressed = false;
+    PppdDialUp ppp(machine.paths(), [&addressed](const QString& name) {
+        return addressed && name == u"ppp0"_s ? u"10.1.2.3"_s : QString();
+    });
     std::vector<Progress> seen;
     const DialUpResult<DialUpHandle> dialled =
-        ppp.dial(u"isp"_s, u"user"_s, u"secret"_s,
+        ppp.dial(u"isp"_s, {}, {},
                  [&seen](DialUpHandle h, qint32 s, DialUpCode e) { seen.push_back({h, s, e}); });
     ASSERT_EQ(dialled.code, DialUpOk);
-    EXPECT_TRUE(seen.empty()) << "no progress from inside dial()";
-    EXPECT_EQ(machine.waitForLog("pon isp\n"), "pon isp\n");
-    EXPECT_EQ(ppp.connectionState(dialled.value).value, DialUpState::OpeningPort);
-    EXPECT_EQ(ppp.dial(u"nobody"_s, {}, {}, {}).code, DialUpNoEntry);
-
-    clock.advance(500);
-    machine.pidFile(u"ppp-isp.pid"_s, getpid(), "ppp0");
-    clock.advance(500);
-    machine.interfaceUp(u"ppp0"_s);
-    clock.advance(500);
-    clock.advance(500);
     const DialUpHandle h = dialled.value;
-    EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::OpeningPort, DialUpOk},
-                                           {h, DialUpState::ConnectingDevice, DialUpOk},
+    EXPECT_TRUE(seen.empty()) << "no progress from inside dial()";
+    EXPECT_EQ(ppp.dial(u"nobody"_s, {}, {}, {}).code, DialUpNoEntry);
+    EXPECT_EQ(ppp.dial(u"isp"_s, {}, {}, {}).code, 602) << "already being dialled";
+
+    pollUntil(clock, seen, 1);
+    EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk}}))
+        << "pppd runs, no interface yet: the modem dials";
+    EXPECT_EQ(machine.waitForLog("pppd call isp nodetach logfd 2\n"), "pppd call isp nodetach logfd 2\n");
+    ASSERT_EQ(ppp.connections().value.size(), 1u) << "a dial is a connection from its start";
+    EXPECT_EQ(ppp.connectionState(h).value, DialUpState::ConnectingDevice);
+
+    machine.interfaceUp(u"ppp0"_s);
+    pollUntil(clock, seen, 2);
+    addressed = true;
+    pollUntil(clock, seen, 3);
+    EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk},
+                                           {h, DialUpState::Authenticating, DialUpOk},
                                            {h, DialUpState::Connected, DialUpOk}}));
 
     EXPECT_EQ(ppp.hangUp(h), DialUpOk);
-    EXPECT_EQ(machine.waitForLog("pon isp\npoff isp\n"), "pon isp\npoff isp\n");
+    clock.advance(5'000);
+    EXPECT_EQ(seen.size(), 3u) << "no progress after the hang-up";
+}
+
+TEST(PppdDialUp, ExitStatusOfPppdGivesTheDialUpCode)
+{
+    const struct {
+        int status;
+        QByteArray log;
+        DialUpCode code;
+    } rows[] = {
+        {8, "chat: ATDT555\nConnect script failed\n", DialUpNoAnswer},
+        {8, "ABORT on (BUSY)\nConnect script failed\n", DialUpLineBusy},
+        {8, "NO DIALTONE\n", 680},
+        {19, {}, DialUpAuthenticationFailed},
+        {11, {}, DialUpAuthenticationFailed},
+        {10, {}, 718},
+        {16, {}, 628},
+        {5, {}, 631},
+        {6, {}, 602},
+        {7, {}, 633},
+        {1, {}, 651},
+        {0, {}, DialUpNoConnection},
+        {127, {}, 635},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PppdExitCode(row.status, row.log), row.code) << row.status << " " << row.log.constData();
+}
+
+TEST(PppdDialUp, PppdEndingBeforeItConnectsFailsTheDialWithItsStatus)
+{
+    struct Row {
+        const char* what;
+        bool interfaceUp;
+        int status;
+        QByteArray said;
+        Progress failure;
+    };
+    const Row rows[] = {
+        {"busy line", false, 8, "BUSY\n", {0, DialUpState::ConnectingDevice, DialUpLineBusy}},
+        {"no answer", false, 8, "NO CARRIER\n", {0, DialUpState::ConnectingDevice, DialUpNoAnswer}},
+        {"login refused", true, 19, {}, {0, DialUpState::Authenticating, DialUpAuthenticationFailed}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        vestrel::testing::FakeClock clock;
+        PppdMachine machine;
+        machine.peer(u"isp"_s);
+        PppdDialUp ppp(machine.paths(), [](const QString&) { return QString(); });
+        std::vector<Progress> seen;
+        const DialUpHandle h =
+            ppp.dial(u"isp"_s, {}, {},
+                     [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
+                .value;
+        pollUntil(clock, seen, 1);
+        if (row.interfaceUp) {
+            machine.interfaceUp(u"ppp0"_s);
+            pollUntil(clock, seen, 2);
+        }
+        const size_t before = seen.size();
+        machine.end(row.status, row.said);
+        pollUntil(clock, seen, before + 1);
+        ASSERT_EQ(seen.size(), before + 1);
+        Progress expected = row.failure;
+        expected.handle = h;
+        EXPECT_EQ(seen.back(), expected);
+        EXPECT_EQ(ppp.connectionState(h).code, DialUpInvalidHandle);
+    }
 }
 
 TEST(PppdDialUp, DialThatNeverConnectsFailsWithNoAnswerAndIsStopped)
@@ -244,35 +355,58 @@ TEST(PppdDialUp, DialThatNeverConnectsFailsWithNoAnswerAndIsStopped)
         ppp.dial(u"isp"_s, {}, {},
                  [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
             .value;
-    ASSERT_EQ(machine.waitForLog("pon isp\n"), "pon isp\n");
-    machine.pidFile(u"ppp-isp.pid"_s, getpid()); // pppd runs, the line never comes up
-    clock.advance(59'500);
-    EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk}}));
-    clock.advance(500);
+    pollUntil(clock, seen, 1);
+    ASSERT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk}}));
+    clock.advance(60'000);
     EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk},
                                            {h, DialUpState::ConnectingDevice, DialUpNoAnswer}}));
-    EXPECT_EQ(machine.waitForLog("pon isp\npoff isp\n"), "pon isp\npoff isp\n")
-        << "the late attempt is stopped";
     clock.advance(5'000);
     EXPECT_EQ(seen.size(), 2u) << "no progress after the failure";
 }
 
-TEST(PppdDialUp, PppdThatExitsBeforeConnectingFailsTheDial)
+TEST(PppdDialUp, PasswordsAreTheProgramsOwnOrTheSystemsAndReachPppdPrivately)
 {
     vestrel::testing::FakeClock clock;
     PppdMachine machine;
-    machine.peer(u"isp"_s);
-    PppdDialUp ppp(machine.paths(), fakeAddress, 500, 60'000);
+    machine.peer(u"isp"_s, "connect \"chat ATDT555\"\nuser \"mario rossi\"\n");
+    machine.peer(u"work"_s, "user ufficio\n");
+    WriteFile(machine.path(u"chap-secrets"_s), "# client server secret\nufficio * pass\n");
+    PppdDialUp ppp(machine.paths(), fakeAddress);
+
+    DialUpResult<DialUpCredentials> isp = ppp.entryCredentials(u"isp"_s);
+    ASSERT_EQ(isp.code, DialUpOk);
+    EXPECT_EQ(isp.value, (DialUpCredentials{u"mario rossi"_s, {}, false})) << "the user of the peer";
+    EXPECT_EQ(ppp.entryCredentials(u"work"_s).value, (DialUpCredentials{u"ufficio"_s, {}, true}))
+        << "the system's secrets hold the user: pppd finds the password itself";
+
+    // "Salva la password": kept in the program's file, readable by the owner alone.
+    ASSERT_EQ(ppp.setEntryCredentials(u"isp"_s, u"mario rossi"_s, u"se\"greto"_s, false), DialUpOk);
+    EXPECT_EQ(QFile::permissions(machine.path(u"PppSecrets.txt"_s)),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(ppp.entryCredentials(u"isp"_s).value,
+              (DialUpCredentials{u"mario rossi"_s, u"se\"greto"_s, true}));
+
+    // A dial gives the password through a private options file, never on the command line.
     std::vector<Progress> seen;
     const DialUpHandle h =
-        ppp.dial(u"isp"_s, {}, {},
+        ppp.dial(u"isp"_s, u"mario rossi"_s, u"se\"greto"_s,
                  [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
             .value;
-    machine.pidFile(u"ppp-isp.pid"_s, getpid());
-    clock.advance(500);
-    machine.pidFile(u"ppp-isp.pid"_s, deadPid());
-    clock.advance(500);
-    EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk},
-                                           {h, DialUpState::ConnectingDevice, DialUpNoAnswer}}));
-    EXPECT_EQ(ppp.connectionState(h).code, DialUpInvalidHandle);
+    pollUntil(clock, seen, 1);
+    EXPECT_EQ(ReadFile(machine.path(u"options.seen"_s)),
+              "user \"mario rossi\"\npassword \"se\\\"greto\"\n");
+    const QByteArray calls = ReadFile(machine.log());
+    EXPECT_TRUE(calls.startsWith("pppd call isp nodetach logfd 2 file ")) << calls.constData();
+    EXPECT_FALSE(calls.contains("greto"));
+    machine.end(19);
+    pollUntil(clock, seen, 2);
+    EXPECT_TRUE(QDir(machine.path(u"work"_s)).entryList(QDir::Files).isEmpty())
+        << "the dial's files, the password's first, are gone";
+    EXPECT_EQ(QFile::permissions(machine.path(u"work"_s)) & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+
+    // A wrong password is forgotten; the peer's user stays.
+    ASSERT_EQ(ppp.setEntryCredentials(u"isp"_s, u"mario rossi"_s, {}, true), DialUpOk);
+    EXPECT_EQ(ppp.entryCredentials(u"isp"_s).value, (DialUpCredentials{u"mario rossi"_s, {}, false}));
+    (void)h;
 }

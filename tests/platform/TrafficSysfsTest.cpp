@@ -82,28 +82,7 @@ TEST(TrafficSysfs, ReadsTheMachinesOwnInterfaces)
     EXPECT_FALSE(traffic.dialUpInterfaces().contains(u"lo"_s));
 }
 
-TEST(ResourcesMeminfo, AvailableShareOfMemory)
+TEST(Resources, LinuxHasNoMeasureByDefault)
 {
-    struct Row {
-        const char* name;
-        QByteArray text;
-        std::optional<int> percent;
-    };
-    const Row rows[] = {
-        {"MemAvailable", "MemTotal:  1000 kB\nMemFree: 10 kB\nMemAvailable:  69 kB\n", 6},
-        {"older kernel sums free, buffers and cache",
-         "MemTotal: 2000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 250 kB\n", 20},
-        {"no total", "MemFree: 100 kB\nMemAvailable: 100 kB\n", std::nullopt},
-        {"zero total", "MemTotal: 0 kB\nMemAvailable: 0 kB\n", std::nullopt},
-        {"nothing available to tell", "MemTotal: 100 kB\n", std::nullopt},
-        {"empty", "", std::nullopt},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(AvailablePercentOfMeminfo(row.text), row.percent) << row.name;
-
-    EXPECT_EQ(ResourcesMeminfo(u"/nonexistent/meminfo"_s).availablePercent(), std::nullopt);
-    const std::optional<int> real = ResourcesMeminfo().availablePercent();
-    if (real) {
-        EXPECT_TRUE(*real >= 0 && *real <= 100);
-    }
+    EXPECT_EQ(ResourcesService::instance().availablePercent(), std::nullopt);
 }
