@@ -25,7 +25,10 @@ bool ask(TDataShare& data, bool sessionEnding, bool smsToSend)
     TStatus& status = data.Status();
     const QString suffix = smsToSend ? u"\r\r[Ci sono dei messaggi sms da inviare!]"_s : QString();
     if (sessionEnding) {
-        status.StopCounting();
+        // Only a count is stopped: a connection still waiting for its recovery question stays
+        // in the status for the next start.
+        if (status.HasStartTick())
+            status.StopCounting();
         return true;
     }
     if (IsMtxState(TMtxState::RasConnected)) {

@@ -6,6 +6,7 @@
 #include "common/Notices.h"
 #include "common/ProcessValues.h"
 #include "common/SystemInfo.h"
+#include "common/Timer.h"
 #include "monitor/DataShare.h"
 #include "monitor/Status.h"
 #include "monitor/SysResource9x.h"
@@ -28,6 +29,8 @@ ExceptionReporter* g_reporter = nullptr;
 // The program's classes are named after their designed names, with the namespace dropped.
 QString className(const QObject* object)
 {
+    if (qobject_cast<const Timer*>(object))
+        return u"TTimer"_s;
     QString name = QString::fromLatin1(object->metaObject()->className());
     const qsizetype colon = name.lastIndexOf(u"::"_s);
     return colon >= 0 ? name.mid(colon + 2) : name;

@@ -3,6 +3,7 @@
 #include "CloseRequest.h"
 #include "ExceptionReport.h"
 #include "OnlyOne.h"
+#include "VestrelApplication.h"
 #include "ProgramWindows.h"
 #include "SetupWindows.h"
 
@@ -41,6 +42,7 @@
 #include "tariff/Taxations.h"
 #include "ui/MainWindow.h"
 #include "ui/TrayBalloons.h"
+#include "widgets/Forms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -73,6 +75,7 @@ Program::~Program()
     platform::NetworkAccess::instance().beginShutdown();
     if (m_checks)
         m_checks->BeginShutdown();
+    SetFormResourceGuard({});
     if (m_data)
         m_data->BeginShutdown();
     if (m_messenger)
@@ -113,6 +116,12 @@ void Program::createSharedObjects()
                        u" potrebbe collassare!"_s);
         TerminateProcess();
     }
+    // No further window opens while resources are below 10 %.
+    SetFormResourceGuard([data = m_data.get()]() -> std::optional<QString> {
+        if (data->Resources().EnoughResources(10))
+            return std::nullopt;
+        return data->Resources().ResourcesText();
+    });
     m_reporter = std::make_unique<ExceptionReporter>(m_data.get(), &Settings());
     ExceptionReporter::setInstance(m_reporter.get());
     m_window = std::make_unique<TfmMain>(MainContext{*m_data, Settings(), Taxations(), Log(), *m_balloons});
@@ -121,7 +130,11 @@ void Program::createSharedObjects()
     m_window->SetSkins(m_skins.get());
     m_windows = std::make_unique<ProgramWindows>(*this);
     MainWindowCommands commands = m_windows->Commands();
-    commands.close = [this] { return Close(false); };
+    // The windows closed by the end of the desktop session close the program as the session's end.
+    commands.close = [this] {
+        const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+        return Close(app && app->isSavingSession());
+    };
     commands.timeSignal = [this] { m_checks->Time().CheckNow(); };
     commands.popupDailyStep = [this] { m_messenger->CheckTemplates(); };
     // A new announcement opens the about window, which shows it.
@@ -137,7 +150,8 @@ void Program::createSharedObjects()
 
 bool Program::Start(TStartMode mode, const QStringList& arguments)
 {
-    try {
+    bool started = false;
+    const std::optional<QString> error = ErrorOf([&] {
         createSharedObjects();
         m_guard = std::make_unique<TOnlyOne>(this);
         bool alreadyRunning = false;
@@ -149,25 +163,32 @@ bool Program::Start(TStartMode mode, const QStringList& arguments)
         };
         m_guard->CheckInstance(quint32(mode), 0);
         if (alreadyRunning)
-            return false;
+            return;
         switch (mode) {
         case smSetup:
             startSetup(arguments);
-            return true;
+            started = true;
+            return;
         case smUninstall:
             Uninstall();
-            return false;
+            return;
         case smRun:
             normalStart(arguments);
-            return true;
+            started = true;
+            return;
         }
-    } catch (const VestrelError& e) {
-        const QString message = u"Eccezione nell' avvio di Vestrel "_s + e.message();
-        ReportException(m_window.get(), message);
-        ShowErrorBox(u"Si è verificato un errore bloccante... ahimè!\rVestrel verrà terminato\r\r["_s + message + u"]"_s);
-        TerminateProcess();
-    }
-    return false;
+    });
+    if (error)
+        startFailed(*error);
+    return started;
+}
+
+void Program::startFailed(const QString& error)
+{
+    const QString message = u"Eccezione nell' avvio di Vestrel "_s + error;
+    ReportException(m_window.get(), message);
+    ShowErrorBox(u"Si è verificato un errore bloccante... ahimè!\rVestrel verrà terminato\r\r["_s + message + u"]"_s);
+    TerminateProcess();
 }
 
 void Program::startSetup(const QStringList& arguments)
@@ -228,13 +249,19 @@ void Program::normalStart(const QStringList& arguments)
     QMetaObject::invokeMethod(m_window.get(), [this] { m_window->FirstActivation(); }, Qt::QueuedConnection);
 }
 
+void Program::SaveForSession()
+{
+    if (!m_data)
+        return;
+    m_data->Status().SaveNow();
+    m_stores->SaveModified();
+}
+
 void Program::notifyRun(quint32 first, quint32)
 {
     if (first != quint32(smRun))
         return;
-    m_window->ApplyHidden(false);
-    m_window->raise();
-    m_window->activateWindow();
+    m_window->ShowOnWakeUp();
     if (!m_windows->BringDialWindowToFront())
         m_data->StartEntryDial().Arm();
 }
@@ -243,6 +270,10 @@ bool Program::Close(bool sessionEnding)
 {
     if (m_closing)
         return true;
+    // The end of the session does not wait for a box on screen: each is closed unanswered and
+    // what it was about is left as it was.
+    if (sessionEnding)
+        Dialogs::instance().CloseAll();
     if (!QueryClose(*m_data, sessionEnding, m_sms->Sms().HasQueued()))
         return false;
     m_closing = true;

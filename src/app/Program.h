@@ -42,6 +42,11 @@ public:
     // A close request from the menu, the window or the desktop session; true when the program
     // is closing.
     bool Close(bool sessionEnding);
+    // True once a close went ahead (also one that came while the start was asking something).
+    bool IsClosing() const { return m_closing; }
+    // A save request of the desktop session (a checkpoint, or the first step of its end): every
+    // store writes what it holds now; nothing stops.
+    void SaveForSession();
 
     TfmMain& MainWindow() const { return *m_window; }
     TDataShare& Data() const { return *m_data; }
@@ -62,6 +67,8 @@ private:
     void bindStores();
     void chooseProfile(const QStringList& arguments);
     void notifyRun(quint32 first, quint32 second);
+    // Reports an error of the start, shows the blocking-error box and ends the process.
+    [[noreturn]] void startFailed(const QString& error);
 
     std::unique_ptr<TrayBalloons> m_balloons;
     std::unique_ptr<TDataStores> m_stores;

@@ -276,6 +276,7 @@ MainWindowCommands ProgramWindows::Commands()
     c.popup = [this] { openPopup(); };
     c.settings = [this] { openSettings(); };
     c.skinDesigner = [this] { openSkinDesigner(); };
+    c.questionWindow = []() -> QWidget* { return OpenedTaxChooser(); };
     c.refreshTaxWindows = [this] {
         RefreshTaxChooser();
         m_dialWindows->RefreshDialWindow();

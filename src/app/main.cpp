@@ -63,14 +63,15 @@ int main(int argc, char** argv)
         std::signal(SIGINT, onTerminationSignal);
         std::signal(SIGHUP, onTerminationSignal);
     }
-    // The session manager ends the session: a running count is logged without questions.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&program](QSessionManager&) {
-        program.Close(true);
-    });
+    // A save request of the session (also a mere checkpoint) only saves; the session's end then
+    // closes the windows, which closes the program without questions.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&program](QSessionManager&) { program.SaveForSession(); });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!program.Start(vestrel::StartMode(), arguments))
+    // A close during the start (a signal while it asked something) ends it here.
+    if (!program.Start(vestrel::StartMode(), arguments) || program.IsClosing())
         return 0;
     return QApplication::exec();
 }

@@ -23,7 +23,8 @@ ConsoleDialogs::~ConsoleDialogs()
 
 DialogAnswer ConsoleDialogs::show(DialogKind kind, const QString& text)
 {
-    const bool question = kind == DialogKind::YesNo || kind == DialogKind::YesNoCancel;
+    const bool question = kind == DialogKind::YesNo || kind == DialogKind::YesNoCancel
+                          || kind == DialogKind::YesNoDefaultNo;
     QTextStream& stream = question || kind == DialogKind::Information ? m_io.out : m_io.err;
     stream << ForTerminal(text) << '\n';
     if (!question) {
@@ -31,10 +32,10 @@ DialogAnswer ConsoleDialogs::show(DialogKind kind, const QString& text)
         return DialogAnswer::Ok;
     }
     DialogAnswer answer = m_answer == ConsoleAnswer::Yes ? DialogAnswer::Yes
-                          : m_answer == ConsoleAnswer::No && kind == DialogKind::YesNo ? DialogAnswer::No
+                          : m_answer == ConsoleAnswer::No && kind != DialogKind::YesNoCancel ? DialogAnswer::No
                                                                                         : DialogAnswer::Cancel;
     if (m_answer == ConsoleAnswer::Unanswered && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-        stream << (kind == DialogKind::YesNo ? "[s/n] " : "[s/n/a] ");
+        stream << (kind != DialogKind::YesNoCancel ? "[s/n] " : "[s/n/a] ");
         stream.flush();
         std::string line;
         std::getline(std::cin, line);
@@ -43,7 +44,7 @@ DialogAnswer ConsoleDialogs::show(DialogKind kind, const QString& text)
     }
     stream << (answer == DialogAnswer::Yes  ? "-> Sì\n"
                : answer == DialogAnswer::No ? "-> No\n"
-               : kind == DialogKind::YesNo  ? "-> (senza risposta)\n"
+               : kind != DialogKind::YesNoCancel ? "-> (senza risposta)\n"
                                             : "-> Annulla\n");
     stream.flush();
     return answer;

@@ -14,6 +14,9 @@ class QtTimerBackend final : public TimerBackend {
 public:
     explicit QtTimerBackend(Timer& owner)
     {
+        // A child of its Timer, so an error escaping a tick can be told by the Timer's name. The
+        // member goes before the Timer's children are deleted, and leaves its parent as it goes.
+        m_timer.setParent(&owner);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, &owner, &Timer::fire);
     }

@@ -17,6 +17,7 @@ public:
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ApplicationTitle()), qUtf8Printable(shown));
         switch (kind) {
         case DialogKind::YesNo:
+        case DialogKind::YesNoDefaultNo:
             return DialogAnswer::No;
         case DialogKind::YesNoCancel:
             return DialogAnswer::Cancel;

@@ -3,19 +3,12 @@
 #include "common/StringHelpers.h"
 
 #include "common/Notices.h"
+#include "common/Sounds.h"
 
 namespace vestrel {
 
 using namespace store;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-std::function<void()>& errorSound()
-{
-    static std::function<void()> play;
-    return play;
-}
-} // namespace
 
 const ClassInfo& TProcessItem::staticClassInfo()
 {
@@ -40,13 +33,7 @@ const ClassInfo& TProcessItem::staticClassInfo()
 void ReportApplicationError(TProcessItem* item, const QString& message)
 {
     ShowNotice(Balloon::Notice, TrimBlanks(message + u"\r["_s + item->Path() + u']'));
-    if (errorSound())
-        errorSound()();
-}
-
-void SetApplicationErrorSound(std::function<void()> play)
-{
-    errorSound() = std::move(play);
+    PlayEvent(u"MsgError"_s);
 }
 
 } // namespace vestrel

@@ -80,7 +80,5 @@ public:
 // The handler of the profiles' and entries' lists: a notice with the message and the
 // application's path, then the error sound.
 void ReportApplicationError(TProcessItem* item, const QString& message);
-// The sound played after that notice; the sound service installs it.
-void SetApplicationErrorSound(std::function<void()> play);
 
 } // namespace vestrel

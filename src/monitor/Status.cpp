@@ -430,26 +430,34 @@ QString TStatus::ConnectionStateText() const
 void TStatus::DoLoaded()
 {
     TPersistentComponent::DoLoaded();
-    if (!recoverUnsavedConnection()) {
+    switch (recoverUnsavedConnection()) {
+    case DialogAnswer::Unanswered:
+        // The end of the program closed the question: the connection stays in the file, to be
+        // asked again at the next start.
+        return;
+    case DialogAnswer::Cancel:
         // Nobody answered: the connection stays in the file for the next start to ask again,
         // so this session does not write the file.
         ShowWarningBox(u"La connessione «"_s + EntryName() + u"» rimasta in sospeso non è stata né aggiunta né "
                        u"ignorata: la domanda sarà ripetuta al prossimo avvio.\r"_s +
                        u"Fino ad allora lo stato di questa sessione non sarà salvato in "_s + FileName());
         Unbind();
+        break;
+    default:
+        break;
     }
     ResetCounters();
     m_timer->start();
 }
 
-bool TStatus::recoverUnsavedConnection()
+DialogAnswer TStatus::recoverUnsavedConnection()
 {
     if (m_startTime == 0 || EndTime() < m_startTime || EntryName().trimmed().isEmpty())
-        return true;
+        return DialogAnswer::Ok;
     // Logged already, and the crash came before the status was reset.
     const TConnectionData pending = currentConnection();
     if (m_log && m_log->Holds(pending.Start, pending.End, pending.Name))
-        return true;
+        return DialogAnswer::Ok;
     const QString question =
         u"Attenzione: la connessione «"_s + EntryName() + u"» di "_s +
         FormatDateTime(u"dddd d mmmm yyyy"_s, m_startTime) + u" delle "_s +
@@ -463,7 +471,7 @@ bool TStatus::recoverUnsavedConnection()
     m_questionPending = false;
     if (answer == DialogAnswer::Yes && m_log)
         m_log->AddConnection(pending);
-    return answer == DialogAnswer::Yes || answer == DialogAnswer::No;
+    return answer;
 }
 
 void RegisterMonitorStores()
@@ -492,6 +500,11 @@ bool TStatus::IsDialCounting() const
     return HasStartTick() && (IsMtxState(TMtxState::TapiDialing) || IsMtxState(TMtxState::RasDialing));
 }
 
+bool TStatus::IsRasDialCounting() const
+{
+    return HasStartTick() && IsMtxState(TMtxState::RasDialing);
+}
+
 bool HasStartTick()
 {
     return g_status && g_status->HasStartTick();
@@ -509,7 +522,7 @@ bool IsDialCounting()
 
 bool IsRasDialCounting()
 {
-    return HasStartTick() && IsMtxState(TMtxState::RasDialing);
+    return g_status && g_status->IsRasDialCounting();
 }
 
 } // namespace vestrel

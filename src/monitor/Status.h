@@ -4,6 +4,7 @@
 #include "tariff/TariffTypes.h"
 
 #include "common/DateTime.h"
+#include "common/Dialogs.h"
 #include "store/PersistentComponent.h"
 
 #include <functional>
@@ -82,6 +83,8 @@ public:
     // or the dialling before it (TapiDialing, RasDialing).
     bool IsConnectionCounting() const;
     bool IsDialCounting() const;
+    // Only the dialling of a dial-up connection (RasDialing).
+    bool IsRasDialCounting() const;
     qint64 Elapsed() const { return m_elapsed; }
     quint32 Remaining() const { return m_remaining; }
     TDateTime RemainingAsTime() const { return m_remaining * 1000.0 / double(MSecsPerDay); }
@@ -160,8 +163,9 @@ private:
     void setRemaining(quint32 value);
     void beep();
     void applyEntryTax();
-    // False when the question about a connection left by a crash went unanswered.
-    bool recoverUnsavedConnection();
+    // Asks about a connection left by a crash: Ok when there was nothing to ask, Yes or No as
+    // answered, Cancel when nobody answered, Unanswered when the end of the program closed it.
+    DialogAnswer recoverUnsavedConnection();
     TConnectionData currentConnection() const;
     qint64 nowTick() const;
 

@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace vestrel {
 
@@ -257,7 +258,7 @@ void TfmMain::wireCommands()
 void TfmMain::UpdateMenu()
 {
     const TStatus& status = m_ctx.data.Status();
-    m_menu->Apply(VisibilityFor(status.IsDialCounting(), status.IsConnectionCounting(), m_messengerActive, status.DinamicIP()));
+    m_menu->Apply(VisibilityFor(status.IsRasDialCounting(), status.IsConnectionCounting(), m_messengerActive, status.DinamicIP()));
 }
 
 void TfmMain::ShowMessengerEntries(bool available)
@@ -321,13 +322,27 @@ void TfmMain::ApplyHidden(bool hidden)
         return;
     m_hidden = hidden;
     m_menu->SetHidden(hidden);
-    if (hidden) {
+    if (hidden && !m_tray->AreaAvailable()) {
+        // Nothing would be left on screen to bring the window back: it goes to the taskbar
+        // instead, which a tool window has no entry in.
+        setWindowFlag(Qt::Tool, false);
+        showMinimized();
+    } else if (hidden) {
         showMinimized();
         hide();
     } else {
+        if (!windowFlags().testFlag(Qt::Tool))
+            setWindowFlag(Qt::Tool, true);
         show();
         showNormal();
     }
+}
+
+void TfmMain::ShowOnWakeUp()
+{
+    ApplyHidden(false);
+    // Also a window the desktop minimised, or one left behind the others.
+    BringToForeground(this);
 }
 
 void TfmMain::CopyIp()
@@ -359,6 +374,8 @@ void TfmMain::systemTick()
 {
     if (m_ctx.data.Status().QuestionPending()) {
         QWidget* question = QApplication::activeModalWidget();
+        if (!question && m_commands.questionWindow)
+            question = m_commands.questionWindow();
         BringToForeground(question ? question : this);
     }
     if (m_shownFish == Fish::Transparent)
@@ -397,6 +414,30 @@ void TfmMain::endOfStartUp()
         });
     m_international->Start();
     m_startUpPhase = false;
+}
+
+QString TfmMain::HintAt(const QPoint& pos) const
+{
+    // The figures let the mouse through to the window, for dragging; their hints are found here.
+    for (const auto& [name, label] : m_labels)
+        if (label->isVisible() && label->geometry().contains(pos))
+            return label->toolTip();
+    if (const QWidget* child = childAt(pos); child && !child->toolTip().isEmpty())
+        return child->toolTip();
+    return toolTip();
+}
+
+bool TfmMain::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString hint = HintAt(help->pos());
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, this);
+    return true;
 }
 
 void TfmMain::mousePressEvent(QMouseEvent* event)

@@ -44,6 +44,8 @@ struct MainContext {
 struct MainWindowCommands {
     std::function<void()> about;
     std::function<void()> taxChooser;
+    // The modeless window that asks the pending question (the tariff chooser), or nullptr.
+    std::function<QWidget*()> questionWindow;
     std::function<void()> refreshTaxWindows;
     std::function<void()> scheduleDisconnection;
     std::function<void()> statistics;
@@ -95,6 +97,9 @@ public:
     void Start();
     void ToggleHidden();
     void ApplyHidden(bool hidden);
+    // A second start of the program: the window comes back and to the front, however it was
+    // hidden.
+    void ShowOnWakeUp();
     bool IsHiddenByUser() const { return m_hidden; }
     void CopyIp();
     void Disconnect();
@@ -119,8 +124,11 @@ public:
     void UpdateMenu();
     // The messenger's menu item and button are offered only when it can deliver.
     void ShowMessengerEntries(bool available);
+    // The hint shown where the mouse rests: a figure's own, else the window's drag hint.
+    QString HintAt(const QPoint& pos) const;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -66,7 +66,13 @@ void TfmMain::WireStatus()
     status.OnFasciaChanged = [this](TStatus* s, TFasciaOraria band) {
         m_figures.ResetPeriod(*s, true);
         const QString text = bandText(band);
-        if (band == foNone || text == m_lastBandText)
+        // No band (no tariff, or a table with a gap) forgets the last one, so the same band
+        // returning is announced again; the fish stays as it is.
+        if (band == foNone) {
+            m_lastBandText.clear();
+            return;
+        }
+        if (text == m_lastBandText)
             return;
         m_lastBandText = text;
         setBandFish(bandFish(band));

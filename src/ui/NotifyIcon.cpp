@@ -72,6 +72,11 @@ void TNotifyIcon::AddAgain()
         m_tray->show();
 }
 
+bool TNotifyIcon::AreaAvailable() const
+{
+    return m_available ? m_available() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 QRect TNotifyIcon::Geometry() const
 {
     return m_visible ? m_tray->geometry() : QRect();

@@ -37,6 +37,10 @@ public:
     void AddAgain();
     // The icon's place on the screen, empty when unknown.
     QRect Geometry() const;
+    // Whether the desktop has a notification area to show the icon in (asked of the desktop
+    // unless replaced).
+    bool AreaAvailable() const;
+    void SetAreaAvailability(std::function<bool()> available) { m_available = std::move(available); }
 
     // For tests and for the desktop's own events.
     void LeftButtonDown();
@@ -55,6 +59,7 @@ private:
     QString m_hint;
     bool m_visible = false;
     QPointer<QMenu> m_menu;
+    std::function<bool()> m_available;
 };
 
 } // namespace vestrel

@@ -21,8 +21,19 @@ WidgetDialogs::~WidgetDialogs()
     Dialogs::setInstance(nullptr);
 }
 
+void WidgetDialogs::CloseAll()
+{
+    m_closingAll = true;
+    for (const QPointer<QMessageBox>& box : m_open)
+        if (box)
+            box->done(-1);
+}
+
 DialogAnswer WidgetDialogs::show(DialogKind kind, const QString& text)
 {
+    // Nothing more is asked once the program is ending.
+    if (m_closingAll)
+        return DialogAnswer::Unanswered;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ApplicationTitle());
     // The program's texts break lines with CR alone.
@@ -45,12 +56,13 @@ DialogAnswer WidgetDialogs::show(DialogKind kind, const QString& text)
         break;
     case DialogKind::YesNo:
     case DialogKind::YesNoCancel:
+    case DialogKind::YesNoDefaultNo:
         box.setIcon(QMessageBox::Question);
         yes = box.addButton(u"Sì"_s, QMessageBox::YesRole);
         no = box.addButton(u"No"_s, QMessageBox::NoRole);
         if (kind == DialogKind::YesNoCancel)
             cancel = box.addButton(u"Annulla"_s, QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(kind == DialogKind::YesNoDefaultNo ? no : yes);
         box.setEscapeButton(cancel ? cancel : no);
         break;
     }
@@ -59,7 +71,11 @@ DialogAnswer WidgetDialogs::show(DialogKind kind, const QString& text)
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
     }
+    m_open.emplace_back(&box);
     box.exec();
+    std::erase_if(m_open, [&box](const QPointer<QMessageBox>& open) { return open == &box; });
+    if (m_closingAll)
+        return DialogAnswer::Unanswered;
     const auto* clicked = box.clickedButton();
     if (yes && clicked == yes)
         return DialogAnswer::Yes;

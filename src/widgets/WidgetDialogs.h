@@ -2,6 +2,11 @@
 
 #include "common/Dialogs.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
+#include <vector>
+
 namespace vestrel {
 
 // The message boxes of the program: QMessageBox captioned with the application title, its
@@ -12,6 +17,11 @@ public:
     ~WidgetDialogs() override;
 
     DialogAnswer show(DialogKind kind, const QString& text) override;
+    void CloseAll() override;
+
+private:
+    std::vector<QPointer<QMessageBox>> m_open;
+    bool m_closingAll = false;
 };
 
 } // namespace vestrel

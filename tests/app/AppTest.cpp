@@ -4,6 +4,7 @@
 #include "app/VestrelApplication.h"
 
 #include "common/ProcessValues.h"
+#include "common/Timer.h"
 #include "common/VestrelError.h"
 #include "config/EntryItem.h"
 #include "monitor/ConnectionReactions.h"
@@ -16,6 +17,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <stdexcept>
 
 #include <thread>
 
@@ -167,6 +171,41 @@ TEST_F(ExceptionReports, AnErrorEscapingAnEventHandlerIsReportedAndTheProgramGoe
     EXPECT_TRUE(QFile::exists(DataDirectory() + u"Exception.txt"_s));
     ASSERT_FALSE(notices.shown.empty());
     EXPECT_TRUE(notices.shown.back().text.contains(u"«guasto» nell'oggetto TimerSystem - QObject"_s));
+}
+
+TEST(ExceptionSender, ATimersTickIsReportedUnderTheTimersName)
+{
+    // The program's timers on the system clock tick through a system timer of their own.
+    Timer timer(nullptr, u"TimerSystem"_s, 1000);
+    const auto* inner = timer.findChild<QTimer*>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(ExceptionReporter::Describe(ReportedSender(inner)), u"TimerSystem - TTimer"_s);
+    QObject plain;
+    EXPECT_EQ(ReportedSender(&plain), &plain);
+}
+
+TEST(QtTexts, TheStandardContextMenuSpeaksItalian)
+{
+    ASSERT_TRUE(InstallQtItalian(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), u"Ann&ulla"_s);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Annulla"_s);
+}
+
+TEST(StartErrors, EveryKindOfErrorIsCaughtWithItsText)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> step;
+        std::optional<QString> error;
+    };
+    const Row rows[] = {
+        {"none", [] {}, std::nullopt},
+        {"program error", [] { throw VestrelError(u"guasto"_s); }, u"guasto"_s},
+        {"standard error", [] { throw std::runtime_error("rotto"); }, u"rotto"_s},
+        {"anything else", [] { throw 42; }, u"Eccezione sconosciuta"_s},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ErrorOf(row.step), row.error) << row.name;
 }
 
 TEST(SingleInstance, ASecondGuardHandsItsValuesToTheFirst)

@@ -1,4 +1,8 @@
 // The program itself, started as a user starts it (on the offscreen platform).
+#include "common/Dates.h"
+#include "monitor/Status.h"
+#include "support/ScriptedDialogs.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -140,6 +144,43 @@ TEST_F(ProgramRun, WritersBesideTheProgramAreRefused)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_FALSE(QFile::exists(dir + u"/Vestrel.lock"_s));
     EXPECT_EQ(cli({u"log"_s, u"import"_s, dir + u"/one.txt"_s}).first, 0);
+}
+
+// Killed by the end of the session while the start-up recovery question is on screen: the
+// program ends, and the unsaved connection stays for the next start to ask about.
+TEST_F(ProgramRun, EndsOnSigtermWithTheRecoveryQuestionOpenAndKeepsTheConnection)
+{
+    const QString statusFile = QDir(data.path()).filePath(u"Status.dat"_s);
+    {
+        vestrel::TStatus crashed(nullptr);
+        crashed.SetFileName(statusFile);
+        crashed.SetEntryName(u"Casa"_s);
+        crashed.SetStartTime(vestrel::EncodeDateTime(2001, 3, 13, 21, 5, 0));
+        crashed.SetTime(vestrel::EncodeTime(0, 42, 10));
+        crashed.SetCostoLire(1500.9);
+        crashed.Save();
+        QFile::copy(statusFile, statusFile + u".crashed"_s);
+    }
+    QFile::remove(statusFile);
+    QFile::rename(statusFile + u".crashed"_s, statusFile);
+
+    prepare(first);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // The question comes once the settings are bound, before the status is reset.
+    ASSERT_TRUE(waitForFiles({u"Settings.dat"_s}, 20000));
+    QThread::msleep(1500);
+    ASSERT_EQ(first.state(), QProcess::Running);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000)) << "the open question held the program";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+
+    vestrel::testing::ScriptedDialogs dialogs;
+    vestrel::TStatus next(nullptr);
+    next.SetFileName(statusFile);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "asked again";
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Attenzione: la connessione «Casa»"_s));
 }
 
 } // namespace

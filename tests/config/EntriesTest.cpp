@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "support/RecordingNotices.h"
+#include "support/RecordingSounds.h"
 
 using namespace vestrel;
 using namespace vestrel::testing;
@@ -129,8 +130,7 @@ TEST_F(SettingsTest, CredentialsAreCopiedToTheGatewayAndUpdatedInPlace)
 TEST_F(SettingsTest, AFailedApplicationStartShowsTheMessageAndThePath)
 {
     RecordingNotices notices;
-    int sounds = 0;
-    SetApplicationErrorSound([&] { ++sounds; });
+    RecordingSounds sounds;
     TSettings settings;
     TProfileItem* profile = settings.AddProfile(u"Luisa"_s, {}, diUser, {});
     TProcessItem* app = profile->Applications().Add();
@@ -140,7 +140,6 @@ TEST_F(SettingsTest, AFailedApplicationStartShowsTheMessageAndThePath)
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].text,
               u"Impossibile lanciare l'applicazione Posta!\rFile non trovato\r[/opt/posta]"_s);
-    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(sounds.played, QStringList{u"MsgError"_s});
     EXPECT_TRUE(settings.Entrys().FindOrAdd(u"Casa"_s, keRAS)->Applications().OnError);
-    SetApplicationErrorSound({});
 }

@@ -175,10 +175,8 @@ TEST(DataShareResources, LowResourcesGiveTheNoticeEverySecondBelowSeven)
     SimulatedDialUp dialUp;
     DialUpService::setInstance(&dialUp);
     {
-        TSettings settings;
-        TTaxations taxations;
-        TDataUnits log;
-        TDataShare data(settings, taxations, log);
+        TDataStores stores;
+        TDataShare data(stores);
         data.StartMonitoring();
         clock.advance(3'000);
         const auto low = std::count_if(notices.shown.begin(), notices.shown.end(), [](const auto& n) {

@@ -158,8 +158,29 @@ TEST_F(Status, FreeSecondsRunDownBeforeAnyPulseIsCharged)
     EXPECT_EQ(status.NumScatti(), 0); // not even the answer pulse while free seconds remain
     seconds(1);
     EXPECT_EQ(t->BonusDisponibile(), 0u);
+    // Once they are gone the connection is priced with the free seconds it started with: its
+    // first 100 seconds stay free and no answer pulse is charged.
+    seconds(59);
+    EXPECT_EQ(status.NumScatti(), 0);
     seconds(1);
-    EXPECT_GT(status.NumScatti(), 1); // the whole connection priced from its start, answer too
+    EXPECT_EQ(status.NumScatti(), 1);
+    EXPECT_NEAR(status.CostoLire(), 127.0, 1e-9);
+}
+
+TEST_F(Status, MonthlyFreeHoursUsedUpInAConnectionAreNotChargedAfterAll)
+{
+    bindStatus();
+    TTaxItem* noStop = tax(u"Telecom - Teleconomy No Stop"_s);
+    ASSERT_NE(noStop, nullptr);
+    noStop->SetMeseBonus(EncodeDate(2001, 3, 1));
+    noStop->SetBonusDisponibile(600); // the last ten free minutes of the month
+    status.SetTax(noStop);
+    SendMtxEvent(TMtxEvent::ManualStart);
+    seconds(600);
+    EXPECT_EQ(status.CostoLire(), 0.0); // ending inside the free seconds costs nothing
+    seconds(300);
+    EXPECT_EQ(noStop->BonusDisponibile(), 0u);
+    EXPECT_NEAR(status.CostoLire(), 300 * 18 / 60.0, 1e-9); // the five minutes after them alone
 }
 
 TEST_F(Status, ChangingTariffRepricesAndGivesTheFreeSecondsBack)
@@ -333,4 +354,101 @@ TEST_F(Status, WarningBeforeThePulseOncePerPeriodOrEverySecondWhenPetulant)
     const int petulantBefore = sounds.beeps;
     seconds(10);
     EXPECT_EQ(sounds.beeps, petulantBefore + 10);
+}
+
+TEST_F(Status, AnAnsweredDialThatFailedIsLoggedAndItsCostTold)
+{
+    bindStatus();
+    settings.SetAskRespondingCall(true);
+    status.SetTax(tax(u"Telecom - TAT Urbana"_s));
+    status.SetEntryName(u"Casa"_s);
+    SendMtxEvent(TMtxEvent::RasDialing);
+    seconds(3);
+    status.SetLastRasFailure(691, 5); // the modem answered, the login failed
+    status.ResolveRasFailure();
+    EXPECT_TRUE(machine.State() == TMtxState::Idle);
+    ASSERT_EQ(log.Units().Count(), 1);
+    EXPECT_EQ(log.Units()[0]->N(), u"Casa"_s);
+    EXPECT_GT(log.Units()[0]->L(), 0.0) << "the answer is charged";
+    ASSERT_FALSE(notices.shown.empty());
+    EXPECT_TRUE(notices.shown.back().text.startsWith(u"La connessione a vuoto è costata "_s))
+        << notices.shown.back().text.toStdString();
+    EXPECT_TRUE(notices.shown.back().text.endsWith(u" £ire\rMaledizione! @#@##"_s));
+}
+
+TEST_F(Status, AFailedLineCallAsksWhetherItWasAnsweredOnlyWhenToldTo)
+{
+    bindStatus();
+    status.SetTax(tax(u"Telecom - TAT Urbana"_s));
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask);
+        settings.SetAskRespondingCall(ask);
+        SendMtxEvent(TMtxEvent::TapiDialing);
+        seconds(2);
+        status.ResolveTapiFailure();
+        EXPECT_TRUE(machine.State() == (ask ? TMtxState::Ask : TMtxState::Idle));
+        EXPECT_TRUE(status.AnswerCharged() || !ask);
+        SendMtxEvent(TMtxEvent::NoAnswered);
+        EXPECT_TRUE(machine.State() == TMtxState::Idle);
+    }
+}
+
+TEST_F(Status, MinLimiteIsReachedOncePerConnection)
+{
+    bindStatus();
+    TTaxItem* t = taxations.AddTax(u"Prova"_s, u"Due tempi"_s, ttTat, {});
+    for (TBandItems* table : {&t->BandsFeriali(), &t->BandsSabato(), &t->BandsFestivi()})
+        SetTable(*table, {{0, 0, foIntera}});
+    t->SetTatIntera1(60);
+    t->SetTatIntera2(30);
+    t->SetMinLimite(1);
+    status.SetTax(t);
+    int reached = 0;
+    status.OnMinLimiteReached = [&](TStatus*) { ++reached; };
+    for (int connection = 1; connection <= 2; ++connection) {
+        SendMtxEvent(TMtxEvent::ManualStart);
+        seconds(59);
+        EXPECT_EQ(reached, connection - 1);
+        seconds(120);
+        EXPECT_EQ(reached, connection);
+        SendMtxEvent(TMtxEvent::ManualStop);
+    }
+}
+
+TEST_F(Status, TheBandIsAnnouncedAtTheFirstTick)
+{
+    std::vector<TFasciaOraria> bands;
+    status.OnFasciaChanged = [&](TStatus*, TFasciaOraria band) { bands.push_back(band); };
+    status.SetTax(tax(u"Telecom - TAT Urbana"_s));
+    bindStatus();
+    seconds(1);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0], tax(u"Telecom - TAT Urbana"_s)->FasciaAt(Now()));
+    seconds(5);
+    EXPECT_EQ(bands.size(), 1u);
+}
+
+TEST_F(Status, AnUnsavedConnectionRefusedAtTheNextStartIsDropped)
+{
+    {
+        TStatus crashed(&settings);
+        crashed.SetFileName(dir.filePath(u"Status.dat"_s));
+        crashed.SetEntryName(u"Casa"_s);
+        crashed.SetStartTime(EncodeDateTime(2001, 3, 13, 21, 5, 0));
+        crashed.SetTime(EncodeTime(0, 42, 10));
+        crashed.SetCostoLire(1500.9);
+        crashed.Save();
+        QFile::copy(dir.filePath(u"Status.dat"_s), dir.filePath(u"saved"_s));
+    }
+    QFile::remove(dir.filePath(u"Status.dat"_s));
+    QFile::rename(dir.filePath(u"saved"_s), dir.filePath(u"Status.dat"_s));
+
+    dialogs.setNextAnswer(DialogAnswer::No);
+    bindStatus();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(log.Units().Count(), 0);
+    EXPECT_EQ(status.StartTime(), 0.0);
+    TStatus again(&settings);
+    again.SetFileName(dir.filePath(u"Status.dat"_s));
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "not asked again";
 }

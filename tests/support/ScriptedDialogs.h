@@ -26,14 +26,15 @@ public:
     DialogAnswer show(DialogKind kind, const QString& text) override
     {
         shown.push_back({kind, text});
-        if (kind != DialogKind::YesNo && kind != DialogKind::YesNoCancel)
+        if (kind != DialogKind::YesNo && kind != DialogKind::YesNoCancel
+            && kind != DialogKind::YesNoDefaultNo)
             return DialogAnswer::Ok;
         if (!m_answers.empty()) {
             const DialogAnswer a = m_answers.front();
             m_answers.pop_front();
             return a;
         }
-        return kind == DialogKind::YesNo ? DialogAnswer::No : DialogAnswer::Cancel;
+        return kind == DialogKind::YesNoCancel ? DialogAnswer::Cancel : DialogAnswer::No;
     }
 
     std::vector<Shown> shown;

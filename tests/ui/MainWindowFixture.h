@@ -33,6 +33,8 @@ protected:
         commands.taxChooser = [this] { ++chooserOpened; };
         window->SetCommands(commands);
         window->WireStatus();
+        // A desktop with a notification area, unless a test says otherwise.
+        window->Tray().SetAreaAvailability([] { return true; });
     }
 
     ~MainWindowFixture() override { window.reset(); }

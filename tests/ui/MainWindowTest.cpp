@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include <QAction>
+#include <QApplication>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
@@ -98,6 +99,24 @@ TEST_F(MainWindow, ManualStartWithoutTariffForTheEntryAsksForOne)
     EXPECT_EQ(noticesWith(u"Scegli la tariffa da applicare alla connessione «Avvio manuale»"_s), 1);
 }
 
+TEST_F(MainWindow, ThePendingQuestionsWindowIsKeptInFrontNotTheMainWindow)
+{
+    QWidget chooser;
+    MainWindowCommands commands;
+    commands.taxChooser = [&chooser] { chooser.show(); };
+    commands.questionWindow = [&chooser]() -> QWidget* { return &chooser; };
+    window->SetCommands(commands);
+    startUp();
+    window->Start();
+    ASSERT_TRUE(status().QuestionPending());
+    window->activateWindow();
+    for (int i = 0; i < 3 && QApplication::activeWindow() != &chooser; ++i) {
+        seconds(1);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &chooser);
+}
+
 TEST_F(MainWindow, AutoHideHidesAfterStartUpShowsForCountingAndHidesAgain)
 {
     profile()->SetAutoHide(true);
@@ -148,6 +167,67 @@ TEST_F(MainWindow, ADialUpConnectionComingOnlineIsAnnouncedWithItsAddress)
     EXPECT_TRUE(window->Menu().Item(u"MenuDisconnetti"_s)->isVisible());
 }
 
+TEST_F(MainWindow, OnlyADialUpDiallingOffersTheDisconnection)
+{
+    startUp();
+    const struct {
+        TMtxEvent dialling;
+        bool offered;
+    } rows[] = {{TMtxEvent::TapiDialing, false}, {TMtxEvent::RasDialing, true}};
+    for (const auto& row : rows) {
+        SendMtxEvent(row.dialling);
+        seconds(1);
+        window->UpdateMenu();
+        EXPECT_EQ(window->Menu().Item(u"MenuDisconnetti"_s)->isVisible(), row.offered)
+            << int(row.dialling);
+        SendMtxEvent(row.dialling == TMtxEvent::TapiDialing ? TMtxEvent::TapiIdle : TMtxEvent::RasIdle);
+        seconds(1);
+    }
+}
+
+TEST_F(MainWindow, EachFigureShowsItsOwnHintAndTheBackgroundTheDragHint)
+{
+    startUp();
+    window->ShowStoredFigures();
+    const struct {
+        QString label;
+        QString hint;
+    } rows[] = {{u"lbTempoTrascorso"_s, u"Tempo trascorso online"_s},
+                {u"lbSpesa"_s, u"Spesa in £"_s},
+                {u"lbVestrel"_s, u"Vestrel!"_s}};
+    for (const auto& row : rows) {
+        const QLabel* figure = window->Label(row.label);
+        ASSERT_TRUE(figure->isVisible()) << row.label.toStdString();
+        EXPECT_EQ(window->HintAt(figure->geometry().center()), row.hint);
+    }
+    EXPECT_TRUE(window->HintAt(QPoint(0, 0)).startsWith(u"Per posizionare la finestra"_s));
+}
+
+TEST_F(MainWindow, HidingWithoutANotificationAreaMinimisesAndASecondStartBringsItBack)
+{
+    startUp();
+    for (const bool area : {true, false}) {
+        SCOPED_TRACE(area);
+        window->Tray().SetAreaAvailability([area] { return area; });
+        window->ToggleHidden(); // "Nascondi"
+        EXPECT_TRUE(window->IsHiddenByUser());
+        if (area) {
+            EXPECT_FALSE(window->isVisible()) << "the fish in the tray brings it back";
+        } else {
+            EXPECT_TRUE(window->isVisible()) << "something stays on screen";
+            EXPECT_TRUE(window->isMinimized());
+        }
+        window->ShowOnWakeUp();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_FALSE(window->IsHiddenByUser());
+    }
+    // Minimised by the desktop, not by the program: a second start brings it back too.
+    window->showMinimized();
+    window->ShowOnWakeUp();
+    EXPECT_FALSE(window->isMinimized());
+}
+
 class MainWindowAtEight : public MainWindowFixture {
 protected:
     MainWindowAtEight() : MainWindowFixture(EncodeDateTime(2001, 3, 14, 7, 58, 0)) {}
@@ -168,6 +248,18 @@ TEST_F(MainWindowAtEight, BandChangeChangesTheFishAndTellsItOnce)
     EXPECT_NE(window->BandFish(), before);
     EXPECT_NE(window->BandFish(), Fish::Green);
     EXPECT_EQ(bandNotices(), 1);
+}
+
+TEST_F(MainWindowAtEight, TheSameBandAfterNoBandIsAnnouncedAgain)
+{
+    startUp();
+    const QString reduced = u"fiuuu... siamo nella fascia ridotta!"_s;
+    EXPECT_EQ(noticesWith(reduced), 0); // the first band falls in the start-up phase
+    TStatus& s = status();
+    s.OnFasciaChanged(&s, foNone);
+    EXPECT_EQ(window->BandFish(), Fish::Green);
+    s.OnFasciaChanged(&s, foRidotta);
+    EXPECT_EQ(noticesWith(reduced), 1);
 }
 
 TEST_F(MainWindow, TrayMouseMoveBlinksUntilTheNextSystemTick)

@@ -74,7 +74,7 @@ void TfmStatistiche::DeleteSelected()
         ShowWarningBox(u"Per eliminare i dati di una connessione bisogna selezionarla!"_s);
         return;
     }
-    if (AskYesNo(u"Eliminare gli elementi ["_s + QString::number(records.size()) + u"] selezionati?"_s)
+    if (AskYesNoDefaultNo(u"Eliminare gli elementi ["_s + QString::number(records.size()) + u"] selezionati?"_s)
         != DialogAnswer::Yes)
         return;
     for (TDataUnitsItem* record : records)
@@ -89,7 +89,7 @@ void TfmStatistiche::DeleteListed()
     const int node = m_details->SelectedNode();
     if (node < 0)
         return;
-    if (AskYesNo(u"Eliminare "_s + m_details->Tree().Node(node).Data.Caption + u'?') != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Eliminare "_s + m_details->Tree().Node(node).Data.Caption + u'?') != DialogAnswer::Yes)
         return;
     const TDataUnitsItems& listed = m_details->List().Records();
     std::vector<TDataUnitsItem*> records;

@@ -146,8 +146,11 @@ void TfmWarningInternational::hideEvent(QHideEvent* event)
 
 void ShowWarningInternational(TSettings& settings, TStatus& status, const QString& entry, const QString& number)
 {
-    if (reference())
+    // A finding while the warning is open brings it to the front instead of opening another.
+    if (reference()) {
+        BringToForeground(reference().data());
         return;
+    }
     ShowForm<TfmWarningInternational>(
         reference(), false, [&] { return new TfmWarningInternational(settings, status); },
         [&](TfmWarningInternational* window) {

@@ -244,7 +244,7 @@ bool CalendarWindow::EditSelected()
 
 void CalendarWindow::RestoreHolidays()
 {
-    if (AskYesNo(u"Ripristina le impostazioni predefinite per le festività?"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Ripristina le impostazioni predefinite per le festività?"_s) != DialogAnswer::Yes)
         return;
     m_agenda.BuildGiorni();
     Refresh();

@@ -17,7 +17,7 @@ TTaxItem* DeleteTaxAsked(TTaxations& taxations, TStatus* status, TTaxItem* tax, 
     try {
         first = DeleteTaxByRules(
             taxations, tax,
-            [](const QString& question) { return AskYesNo(question) == DialogAnswer::Yes; },
+            [](const QString& question) { return AskYesNoDefaultNo(question) == DialogAnswer::Yes; },
             [&](TTaxItem* deleted) {
                 wasCurrent = status && status->Tax() == deleted;
                 if (wasCurrent)
@@ -38,7 +38,7 @@ bool RestoreBuiltinTaxsAsked(TTaxations& taxations, TStatus* status,
     const QString question =
         u"L'impostazione predefinita delle tariffe azzererà eventuali bonus mensili di tariffe "
         "tipo Teleconomy NoStop\rRipristina le impostazioni predefinite per le tariffe?"_s;
-    if (AskYesNo(question) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(question) != DialogAnswer::Yes)
         return false;
     if (closeAllProperties)
         closeAllProperties();

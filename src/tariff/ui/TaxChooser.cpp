@@ -14,6 +14,7 @@
 #include "common/Dialogs.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vestrel {
 
@@ -113,6 +116,8 @@ TaxChooser::TaxChooser(const TaxChooserContext& context, TaxChooserMode mode, TE
     }
     fillTree(first);
     m_label->setText(AssignText());
+    // Arrows move through the tariffs at once, from the current one.
+    m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 TaxChooser::~TaxChooser() = default;
@@ -136,7 +141,7 @@ void TaxChooser::buildWindow()
                                    QStyle::SP_BrowserReload);
     m_buChiudiTutte = commandButton(this, u"buChiudiTutte"_s, {},
                                     u"Chiude tutte le finestre di proprietà delle tariffe"_s,
-                                    QStyle::SP_DialogCloseButton);
+                                    QStyle::SP_TitleBarNormalButton);
     auto* commands = new QHBoxLayout;
     commands->setSpacing(2);
     for (QToolButton* b : {m_buNuova, m_buModifica, m_buElimina, m_buFestivita})
@@ -187,9 +192,9 @@ void TaxChooser::buildWindow()
     m_panelDescrizione->setObjectName(u"pnDescrizione"_s);
     for (QLabel* panel : {m_panelGestore, m_panelNome, m_panelDescrizione})
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_panelGestore->setMinimumWidth(80);
-    m_panelNome->setMinimumWidth(120);
-    m_panelDescrizione->setMinimumWidth(40);
+    m_panelGestore->setProperty("designWidth", 80);
+    m_panelNome->setProperty("designWidth", 120);
+    m_panelDescrizione->setProperty("designWidth", 40);
     bar->addWidget(m_panelGestore);
     bar->addWidget(m_panelNome);
     bar->addWidget(m_panelDescrizione, 1);
@@ -342,6 +347,25 @@ void TaxChooser::showTax(const TTaxItem* tax)
     m_panelGestore->setText(tax ? tax->Gestore() : QString());
     m_panelNome->setText(tax ? tax->Nome() : QString());
     m_panelDescrizione->setText(tax ? tax->Descrizione() : QString());
+    // Every panel as wide as its text at the current font, the window grown to hold them.
+    int barWidth = 0;
+    int barHeight = 0;
+    for (QLabel* panel : {m_panelGestore, m_panelNome, m_panelDescrizione}) {
+        const QSize needed = panel->sizeHint();
+        panel->setMinimumWidth(std::max(panel->property("designWidth").toInt(), needed.width()));
+        barWidth += panel->minimumWidth() + 2 * style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+        barHeight = std::max(barHeight, needed.height());
+    }
+    if (auto* bar = findChild<QStatusBar*>(u"StatusBar"_s)) {
+        bar->setMinimumSize(barWidth + 8, barHeight + 4);
+    }
+    if (QLayout* outer = layout()) {
+        outer->invalidate();
+        outer->activate();
+        const QSize least = outer->minimumSize();
+        if (width() < least.width() || height() < least.height())
+            resize(std::max(width(), least.width()), std::max(height(), least.height()));
+    }
     m_hint = tax ? TrimBlanks(u"La tariffa corrente è "_s + tax->DisplayName() + u"\r"_s +
                               TrimBlanks(tax->Descrizione()))
                  : QString();
@@ -480,6 +504,13 @@ void TaxChooser::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         guarded([this] { DeleteSelected(); });
+        event->accept();
+        return;
+    }
+    // Enter confirms like OK wherever the focus is (the tree keeps it for itself otherwise).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        m_buOk->click();
         event->accept();
         return;
     }

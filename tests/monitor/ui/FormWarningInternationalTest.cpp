@@ -4,6 +4,8 @@
 
 #include "monitor/CheckInternationalThread.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +110,31 @@ TEST_F(InternationalWarning, CheckOfThePhonebookWarnsOfEachInternationalEntry)
     EXPECT_TRUE(check.IsFinished());
     EXPECT_TRUE(script.done());
     EXPECT_FALSE(status().QuestionPending());
+}
+
+TEST_F(InternationalWarning, AFindingWhileTheWarningIsOpenBringsItToTheFront)
+{
+    ModalScript script;
+    bool activated = false;
+    script.then<TfmWarningInternational>([&](TfmWarningInternational* dialog) {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        const auto waitFor = [](const QWidget* window) {
+            QElapsedTimer waited;
+            waited.start();
+            while (QApplication::activeWindow() != window && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return QApplication::activeWindow() == window;
+        };
+        ASSERT_TRUE(waitFor(&other));
+        windows->FoundHandler()(u"Londra"_s, u"00442079460000"_s);
+        activated = waitFor(dialog);
+        dialog->buOk()->click();
+    });
+    status().SetDialingNumber(u"0044123"_s);
+    runScript(script);
+    EXPECT_TRUE(activated);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST_F(CalendarWindowsTest, RestoreAsksThenRebuildsTheDays)
     EXPECT_TRUE(agenda.IsFesta(monday));
     dialogs.setNextAnswer(DialogAnswer::Yes);
     w.RestoreHolidays();
-    EXPECT_EQ(texts(DialogKind::YesNo).back(), u"Ripristina le impostazioni predefinite per le festività?"_s);
+    EXPECT_EQ(texts(DialogKind::YesNoDefaultNo).back(), u"Ripristina le impostazioni predefinite per le festività?"_s);
     EXPECT_FALSE(agenda.IsFesta(monday));
     EXPECT_NE(agenda.SantoDelGiorno(monday), u"Altro"_s);
     EXPECT_NE(colourOf(w, monday), QColor(Qt::red)) << "the grid is drawn again";

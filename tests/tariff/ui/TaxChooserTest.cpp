@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -99,7 +100,7 @@ TEST_F(TaxChooserTest, DeletingTheOnlyTariffIsRefusedWithoutAsking)
     TaxChooser window(context(), TaxChooserMode::Choose);
     QTest::keyClick(tree(window), Qt::Key_Delete);
     EXPECT_EQ(texts(DialogKind::Warning), std::vector<QString>{u"Almeno una tariffa ci deve essere!"_s});
-    EXPECT_TRUE(texts(DialogKind::YesNo).empty());
+    EXPECT_TRUE(texts(DialogKind::YesNoDefaultNo).empty());
     EXPECT_EQ(taxations.Taxs().Count(), 1);
 }
 
@@ -114,7 +115,7 @@ TEST_F(TaxChooserTest, DeletingTheCurrentTariffMakesTheFirstCurrentAndRebuilds)
 
     dialogs.setNextAnswer(DialogAnswer::No);
     QTest::keyClick(tree(window), Qt::Key_Delete);
-    EXPECT_EQ(texts(DialogKind::YesNo),
+    EXPECT_EQ(texts(DialogKind::YesNoDefaultNo),
               std::vector<QString>{u"Sei proprio sicuro di voler eliminare la tariffa  «Wind - Urbana»"_s});
     EXPECT_EQ(taxations.Taxs().Count(), 24);
     EXPECT_TRUE(editor->isVisible());
@@ -275,7 +276,7 @@ TEST_F(TaxChooserTest, RestoreBringsBackTheBuiltInListAndMakesTheFirstCurrent)
 
     dialogs.setNextAnswer(DialogAnswer::Yes);
     window.findChild<QToolButton*>(u"buRipristina"_s)->click();
-    EXPECT_EQ(texts(DialogKind::YesNo),
+    EXPECT_EQ(texts(DialogKind::YesNoDefaultNo),
               std::vector<QString>{u"L'impostazione predefinita delle tariffe azzererà eventuali bonus "
                                    "mensili di tariffe tipo Teleconomy NoStop\rRipristina le "
                                    "impostazioni predefinite per le tariffe?"_s});
@@ -318,6 +319,56 @@ TEST_F(TaxChooserTest, EntryPointsKeepOneChooserAndRunTheSelectionDialogModally)
     EXPECT_EQ(seen, u"Scegli la tariffa da associare a Casa"_s);
     EXPECT_EQ(casa->TaxName(), u"Infostrada - Regionali"_s);
     EXPECT_EQ(status.Tax(), tax(u"Tele2 - Urbana"_s));
+}
+
+TEST_F(TaxChooserTest, OpensWithTheFocusOnTheTreeAndEnterConfirms)
+{
+    status.SetTax(tax(u"Wind - Urbana"_s));
+    TaxChooser window(context(), TaxChooserMode::Choose);
+    window.show();
+    window.activateWindow();
+    EXPECT_EQ(window.focusWidget(), tree(window));
+    QTest::keyClick(tree(window), Qt::Key_Down);
+    EXPECT_EQ(window.SelectedTax(), tax(u"Wind - Urbana 1088 Light"_s));
+    QTest::keyClick(tree(window), Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(TaxChooserTest, CloseAllButtonDoesNotLookLikeTheCloseButton)
+{
+    TaxChooser window(context(), TaxChooserMode::Choose);
+    const QImage closeAll =
+        window.findChild<QToolButton*>(u"buChiudiTutte"_s)->icon().pixmap(16, 16).toImage();
+    const QImage close = window.style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(16, 16).toImage();
+    EXPECT_NE(closeAll, close);
+}
+
+// The status bar shows each text whole, at every font size.
+TEST_F(TaxChooserTest, StatusPanelsAreNotCutOffAtAnyScale)
+{
+    const TTaxItem* noStop = tax(u"Telecom - Teleconomy No Stop"_s);
+    ASSERT_NE(noStop, nullptr);
+    status.SetTax(tax(u"Telecom - Teleconomy No Stop"_s));
+    for (const int points : {8, 11, 16}) {
+        SCOPED_TRACE(points);
+        TaxChooser window(context(), TaxChooserMode::Choose);
+        QFont font = window.font();
+        font.setPointSize(points);
+        window.setFont(font);
+        window.Refresh();
+        window.show();
+        SaveShot(&window, u"tax-chooser-"_s + QString::number(points) + u"pt"_s);
+        for (const QString& name : {u"pnGestore"_s, u"pnNome"_s, u"pnDescrizione"_s}) {
+            const auto* label = window.findChild<QLabel*>(name);
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_GE(label->contentsRect().width(), needed) << name.toStdString();
+            const QPoint corner = label->mapTo(&window, QPoint(label->width(), label->height()));
+            EXPECT_LE(corner.x(), window.width()) << name.toStdString() << " inside the window";
+            EXPECT_LE(corner.y(), window.height()) << name.toStdString() << " inside the window";
+        }
+        EXPECT_EQ(panel(window, u"pnDescrizione"_s), noStop->Descrizione());
+    }
 }
 
 } // namespace

@@ -300,7 +300,7 @@ TEST_F(TaxPropertiesTest, EliminaFollowsTheChoosersRules)
     QPointer<TaxProperties> w = open(t);
     dialogs.setNextAnswer(DialogAnswer::Yes);
     QTest::mouseClick(field<QPushButton>(w, u"buElimina"_s), Qt::LeftButton);
-    EXPECT_EQ(texts(DialogKind::YesNo),
+    EXPECT_EQ(texts(DialogKind::YesNoDefaultNo),
               std::vector<QString>{u"Sei proprio sicuro di voler eliminare la tariffa  «Prova - Tempo»"_s});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
