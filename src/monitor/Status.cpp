@@ -35,9 +35,10 @@ QString NoEntryText()
     return u"(Nessuna)"_s;
 }
 
+// Any double a damaged file may hold is written, without the overflow of an integer cast.
 QString wholeLire(double lire)
 {
-    return QString::number(qint64(std::trunc(lire)));
+    return QString::number(std::trunc(lire), 'f', 0);
 }
 
 } // namespace
