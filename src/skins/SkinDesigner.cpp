@@ -251,7 +251,7 @@ bool TSkinDesigner::DeleteSkin(TSkinItemEx* skin)
         ShowWarningBox(u"Eh nooo! Una skin almeno deve esserci!"_s);
         return false;
     }
-    if (AskYesNo(u"Eliminare la skin "_s + skin->Nome()) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Eliminare la skin "_s + skin->Nome()) != DialogAnswer::Yes)
         return false;
     const bool wasProfileSkin = isProfileSkin(skin);
     const QString other = skins[0] == skin ? skins[1]->Nome() : skins[0]->Nome();
@@ -268,7 +268,7 @@ bool TSkinDesigner::DeleteSkin(TSkinItemEx* skin)
 
 bool TSkinDesigner::RestoreFactorySkins()
 {
-    if (AskYesNo(u"Ripristina le skin predefinite?"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Ripristina le skin predefinite?"_s) != DialogAnswer::Yes)
         return false;
     m_skins.RestoreFactoryDefaults();
     ShowInfoBox(u"Le skin predefinite saranno disponibili come d'incanto al prossimo riavvio di Vestrel!"_s);

@@ -367,10 +367,10 @@ void TfmPopup::DeleteNode()
 {
     const QTreeWidgetItem* node = m_tree->currentItem();
     if (kindOf(node) == pnUser) {
-        if (AskYesNo(u"Eliminare l'amichetto "_s + node->text(0) + u" e i suoi messaggi?"_s) == DialogAnswer::Yes)
+        if (AskYesNoDefaultNo(u"Eliminare l'amichetto "_s + node->text(0) + u" e i suoi messaggi?"_s) == DialogAnswer::Yes)
             m_messenger.DeleteUser(node->text(0));
     } else if (kindOf(node) == pnGroup) {
-        if (AskYesNo(u"Eliminare il gruppo "_s + node->text(0) + u"?"_s) == DialogAnswer::Yes)
+        if (AskYesNoDefaultNo(u"Eliminare il gruppo "_s + node->text(0) + u"?"_s) == DialogAnswer::Yes)
             m_messenger.DeleteGroup(node->text(0));
     } else {
         return;

@@ -165,7 +165,7 @@ void TfmImpostazioni::ToggleAllSounds()
 
 void TfmImpostazioni::RestoreSounds()
 {
-    if (!m_ctx.Sounds || AskYesNo(RestoreSoundsQuestion()) != DialogAnswer::Yes)
+    if (!m_ctx.Sounds || AskYesNoDefaultNo(RestoreSoundsQuestion()) != DialogAnswer::Yes)
         return;
     RestoreFactorySounds(*m_ctx.Sounds);
     ShowInfoBox(RestoreSoundsDone());
@@ -340,7 +340,7 @@ void TfmImpostazioni::ApplicationProperties()
 void TfmImpostazioni::DeleteApplication()
 {
     TProcessItem* item = selectedApplication();
-    if (!item || AskYesNo(DeleteApplicationQuestion(*item)) != DialogAnswer::Yes)
+    if (!item || AskYesNoDefaultNo(DeleteApplicationQuestion(*item)) != DialogAnswer::Yes)
         return;
     if (auto* list = item->Collection())
         list->Remove(item);
@@ -481,7 +481,7 @@ void TfmImpostazioni::DeleteGateway()
     if (index < 0 || !m_ctx.Sms)
         return;
     TGateWayItems& list = m_ctx.Sms->GateWays().GateWays();
-    if (AskYesNo(u"Elimina il gateway sms «"_s + list[index]->Nome() + u"»?"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Elimina il gateway sms «"_s + list[index]->Nome() + u"»?"_s) != DialogAnswer::Yes)
         return;
     list.Delete(index);
     fillGateways();
@@ -519,7 +519,7 @@ void TfmImpostazioni::RestoreGateways()
         ShowWarningBox(u"Per ripristinare le impostazioni predefinite non devono esserci sms in uscita!"_s);
         return;
     }
-    if (AskYesNo(u"Ripristina le impostazioni predefinite per i gataway sms?"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Ripristina le impostazioni predefinite per i gataway sms?"_s) != DialogAnswer::Yes)
         return;
     if (m_ctx.CloseSmsWindows)
         m_ctx.CloseSmsWindows();

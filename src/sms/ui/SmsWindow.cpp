@@ -553,7 +553,7 @@ void TfmSms::DeleteNode()
         RebuildTree();
         return;
     }
-    if (AskYesNo(u"Eliminare tutti i messaggi contenuti nella lista «"_s + node->text(0) + u"»?"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Eliminare tutti i messaggi contenuti nella lista «"_s + node->text(0) + u"»?"_s) != DialogAnswer::Yes)
         return;
     for (TSmsMsgItem* message : messagesOfNode(node))
         if (message->K() != ssSending)
@@ -661,7 +661,7 @@ void TfmSms::DeleteSelectedMessages()
     QList<TSmsMsgItem*> messages = selectedMessages();
     if (messages.isEmpty())
         return;
-    if (AskYesNo(u"Eliminare i messaggi selezionati? ["_s + QString::number(messages.size()) + u"]"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Eliminare i messaggi selezionati? ["_s + QString::number(messages.size()) + u"]"_s) != DialogAnswer::Yes)
         return;
     for (TSmsMsgItem* message : messages)
         if (message->K() != ssSending)
@@ -675,7 +675,7 @@ void TfmSms::ClearContactMessages()
     TSmsNumbersItem* contact = contactOf(node);
     if (!contact)
         return;
-    if (AskYesNo(u"Sicuro di voler eliminare tutti i messaggi di "_s + node->text(0) + u"?"_s) != DialogAnswer::Yes)
+    if (AskYesNoDefaultNo(u"Sicuro di voler eliminare tutti i messaggi di "_s + node->text(0) + u"?"_s) != DialogAnswer::Yes)
         return;
     for (TSmsMsgItem* message : contact->Messages())
         if (message->K() != ssSending)
