@@ -1,6 +1,8 @@
 // A launcher file chosen or dropped by the user is read without fault whatever it holds, and an
 // argument written into a launcher's Exec line reads back unchanged.
 
+#include "FuzzSupport.h"
+
 #include "common/DesktopEntry.h"
 
 #include <QString>
@@ -10,17 +12,8 @@
 #include <cstdlib>
 
 using namespace vestrel;
+using vestrel::fuzz::require;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,10 +1,10 @@
 // Any bytes given to the log's text import end in records or rejected lines, never in a fault;
 // what was imported exports and imports again to the same records.
 
+#include "FuzzSupport.h"
+
 #include "log/DataUnits.h"
 #include "log/LogText.h"
-
-#include <QCoreApplication>
 
 #include <cmath>
 #include <cstddef>
@@ -12,23 +12,11 @@
 #include <cstdlib>
 
 using namespace vestrel;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using vestrel::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "log_import_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::EnsureApplication();
 
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     TDataUnits log;

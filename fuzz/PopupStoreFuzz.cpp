@@ -1,6 +1,8 @@
 // Any bytes read as "Popup.dat" end in a clean error or a loaded messenger that writes back
 // without fault; any bytes as smbclient's answer give one of the messenger's codes.
 
+#include "FuzzSupport.h"
+
 #include "messenger/Messenger.h"
 #include "platform/PopupService.h"
 #include "store/StoreStream.h"
@@ -8,7 +10,6 @@
 #include "common/VestrelError.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +28,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "popup_store_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::EnsureApplication();
 
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     {

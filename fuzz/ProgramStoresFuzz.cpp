@@ -2,6 +2,8 @@
 // a clean error or a loaded store that writes back without fault. The first byte chooses the
 // store; the rest is its file.
 
+#include "FuzzSupport.h"
+
 #include "config/Settings.h"
 #include "log/DataUnits.h"
 #include "monitor/Status.h"
@@ -13,7 +15,6 @@
 #include "common/VestrelError.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +53,7 @@ std::unique_ptr<store::TPersistentComponent> storeFor(std::uint8_t selector, TSe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "program_stores_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::EnsureApplication();
     static SilentDialogs dialogs;
     Dialogs::setInstance(&dialogs);
     if (size == 0)

@@ -1,36 +1,24 @@
 // Any bytes given to the gateway list import (INI) or to the contacts import end in gateways and
 // contacts or in skipped lines, never in a fault; what was read writes and reads back alike.
 
+#include "FuzzSupport.h"
+
 #include "sms/GateWay.h"
 #include "sms/IniText.h"
 #include "sms/PhoneBook.h"
 
 #include "common/StringHelpers.h"
 
-#include <QCoreApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 using namespace vestrel;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using vestrel::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "sms_import_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::EnsureApplication();
 
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 

@@ -1,5 +1,7 @@
 // Any bytes given to the store reader or the dumper end in a clean error or a loaded object.
 
+#include "FuzzSupport.h"
+
 #include "store/StoreStream.h"
 #include "store/StreamDumper.h"
 #include "store/TestStores.h"
@@ -7,7 +9,6 @@
 #include "common/VestrelError.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,7 @@ using namespace vestrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "store_reader_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::EnsureApplication();
 
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     {

@@ -1,6 +1,8 @@
 // Any bytes given to the WAV header reader end in a format that lies inside them or in a reason,
 // never in a fault.
 
+#include "FuzzSupport.h"
+
 #include "platform/WaveFormat.h"
 
 #include <QByteArrayView>
@@ -11,16 +13,7 @@
 #include <variant>
 
 using namespace vestrel;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using vestrel::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
