@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,11 +26,35 @@ void onTerminationSignal(int)
     [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
 }
 
+// "--help" and "--version" answer on the terminal and end, without a display or the data.
+bool answeredOnTheTerminal(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--version") {
+            std::printf("Vestrel %s\n", qUtf8Printable(vestrel::ProgramVersion()));
+            return true;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::printf("Uso: vestrel [/WinStart] [UTENTE]\n"
+                        "Avvia Vestrel con il profilo dell'utente indicato (altrimenti il primo).\n"
+                        "  /WinStart    avvio con la sessione del desktop\n"
+                        "  --version    la versione del programma\n"
+                        "  -h, --help   questo aiuto\n"
+                        "Senza finestre: vestrel-cli --help\n");
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     vestrel::InitProcessValues(QString::fromLocal8Bit(argv[0]));
+    if (vestrel::StartMode() == vestrel::smRun && answeredOnTheTerminal(argc, argv))
+        return 0;
     if (vestrel::StartMode() != vestrel::smRun) {
         // "setup --yes" and "_UninstallVestrel --yes" run on the console, without a display.
         QStringList setupArguments;

@@ -183,4 +183,19 @@ TEST_F(ProgramRun, EndsOnSigtermWithTheRecoveryQuestionOpenAndKeepsTheConnection
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(u"Attenzione: la connessione «Casa»"_s));
 }
 
+// "--help" and "--version" answer on the terminal and end: no window, no data directory.
+TEST_F(ProgramRun, HelpAndVersionAnswerWithoutStarting)
+{
+    for (const auto& [argument, start] : {std::pair{u"--help"_s, "Uso: vestrel"}, std::pair{u"--version"_s, "Vestrel 5."}}) {
+        SCOPED_TRACE(argument.toStdString());
+        prepare(first);
+        first.setArguments({argument});
+        first.start();
+        ASSERT_TRUE(first.waitForFinished(30000));
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_TRUE(first.readAllStandardOutput().startsWith(start));
+        EXPECT_TRUE(QDir(data.path()).isEmpty(QDir::Files));
+    }
+}
+
 } // namespace
