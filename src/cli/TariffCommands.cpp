@@ -96,7 +96,7 @@ int day(CommandContext& ctx)
 {
     const TDateTime date = ParseDay(ctx.Argument(0));
     TAgenda& agenda = ctx.Stores().Bound<TAgenda>();
-    const bool festivo = IsFestivo(date), sabato = IsSabato(date), festa = agenda.IsFesta(date);
+    const bool festivo = IsFestivo(date, agenda), sabato = IsSabato(date), festa = agenda.IsFesta(date);
     const int index = TAgenda::DayIndex(date);
     const QString santi = agenda.SantoDelGiorno(date);
     if (ctx.IsSet(JsonOption)) {

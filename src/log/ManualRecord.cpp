@@ -103,7 +103,7 @@ TTaxCost PriceInterval(const TTaxItem& tax, TDateTime start, TDateTime end,
     if (!progress)
         return tax.IntervalCost(start, end);
     int reports = 0;
-    return tax.IntervalCost(start, end, false, [&](double lire) {
+    return tax.IntervalCost(start, end, [&](double lire) {
         if (++reports % 1000 == 0)
             progress(lire);
     });

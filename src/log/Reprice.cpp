@@ -9,8 +9,6 @@
 #include "tariff/Taxations.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +26,7 @@ std::unique_ptr<TTaxations> copyOf(const TTaxations& taxations)
     buffer.seek(0);
     auto copy = std::make_unique<TTaxations>();
     store::ReadStore(buffer, *copy);
+    copy->SetCalendar(&taxations.Calendar());
     return copy;
 }
 
@@ -140,46 +139,8 @@ std::vector<RepriceTotal> RepriceJob::Results() const
 }
 
 RepriceRunner::RepriceRunner(std::unique_ptr<RepriceJob> job, QObject* parent)
-    : QObject(parent), m_job(std::move(job))
+    : JobRunner(std::move(job), 2000, parent)
 {
-}
-
-RepriceRunner::~RepriceRunner() = default;
-
-void RepriceRunner::Start()
-{
-    if (m_running)
-        return;
-    m_running = true;
-    QTimer::singleShot(0, this, &RepriceRunner::slice);
-}
-
-void RepriceRunner::Cancel()
-{
-    if (!m_running || m_cancelled)
-        return;
-    m_cancelled = true;
-}
-
-void RepriceRunner::slice()
-{
-    if (m_cancelled) {
-        m_running = false;
-        Q_EMIT finished(true);
-        return;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    bool done = m_job->Done();
-    while (!done && timer.elapsed() < 20)
-        done = m_job->Step(2000);
-    Q_EMIT progress(m_job->Percent());
-    if (done) {
-        m_running = false;
-        Q_EMIT finished(false);
-        return;
-    }
-    QTimer::singleShot(0, this, &RepriceRunner::slice);
 }
 
 } // namespace vestrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "common/SteppedJob.h"
 
 #include <QObject>
 #include <QString>
@@ -28,20 +29,20 @@ struct RepriceTotal {
 // seconds are granted afresh each calendar month and used up by that month's connections in
 // start order. Works on copies of the tariffs and of the connections' times, so the stores may
 // change meanwhile; runs in steps, so a caller can spread it over its event loop and stop it.
-class RepriceJob {
+class RepriceJob : public SteppedJob {
 public:
     // Bounds: the first and the last moment of the period; none means open.
     RepriceJob(const TTaxations& taxations, const TDataUnits& log, std::optional<TDateTime> from,
                std::optional<TDateTime> to, const QString& currentTariff = {});
-    ~RepriceJob();
+    ~RepriceJob() override;
     RepriceJob(const RepriceJob&) = delete;
     RepriceJob& operator=(const RepriceJob&) = delete;
 
     // Prices up to `count` connection-tariff pairs; true when the whole job is done.
-    bool Step(qint64 count);
+    bool Step(qint64 count) override;
     void RunAll();
-    bool Done() const;
-    int Percent() const;
+    bool Done() const override;
+    int Percent() const override;
     int Connections() const;
     int Tariffs() const;
     // What the connections were charged, as logged.
@@ -66,30 +67,11 @@ private:
     quint32 m_bonus = 0;
 };
 
-// Runs a RepriceJob on the event loop in slices of about 20 ms, reporting progress; Cancel()
-// stops it before the next slice.
-class RepriceRunner : public QObject {
-    Q_OBJECT
+// Runs a RepriceJob on the event loop (JobRunner).
+class RepriceRunner : public JobRunner {
 public:
     explicit RepriceRunner(std::unique_ptr<RepriceJob> job, QObject* parent = nullptr);
-    ~RepriceRunner() override;
-
-    void Start();
-    void Cancel();
-    bool Cancelled() const { return m_cancelled; }
-    RepriceJob& Job() { return *m_job; }
-
-Q_SIGNALS:
-    void progress(int percent);
-    // Raised once, after the last slice or after Cancel().
-    void finished(bool cancelled);
-
-private:
-    void slice();
-
-    std::unique_ptr<RepriceJob> m_job;
-    bool m_cancelled = false;
-    bool m_running = false;
+    RepriceJob& Job() { return static_cast<RepriceJob&>(Work()); }
 };
 
 } // namespace vestrel

@@ -11,7 +11,8 @@
 #include "common/VestrelError.h"
 #include "config/EntryItem.h"
 #include "config/ProfileItem.h"
-#include "tariff/Taxations.h"
+#include "common/SteppedJob.h"
+#include "tariff/TaxComparison.h"
 
 namespace vestrel {
 
@@ -24,6 +25,8 @@ ConnectionReactions::ConnectionReactions(TDataShare& data, TTaxations& taxations
     m_data.Status().OnConnected = [this](TStatus*) { OnlineReached(); };
     m_data.Status().OnConnectionLogged = [this](TStatus*, const TConnectionData&) { Logged(); };
 }
+
+ConnectionReactions::~ConnectionReactions() = default;
 
 void ConnectionReactions::OnlineReached()
 {
@@ -56,12 +59,33 @@ void ConnectionReactions::Logged()
         }
     }
     const TConnectionData& last = status.LastConnection();
-    const QString report = TrimBlanks(m_taxations.CompareTaxs({last.Start, last.End, last.Lire}));
-    status.SetLastComparison(report);
-    if (!report.isEmpty())
-        ShowNotice(Balloon::Comparison, u"Maledizione: \r"_s + report);
-    else
-        ShowNotice(Balloon::Notice, u"Bene! Hai scelto la tariffa più conveniente! ;)"_s);
+    if (m_comparison) {
+        // The earlier connection's comparison is stale: it ends without a word.
+        m_comparison->disconnect();
+        m_comparison->Cancel();
+        m_comparison.release()->deleteLater();
+    }
+    auto job = std::make_unique<TaxComparisonJob>(m_taxations, ComparedConnection{last.Start, last.End, last.Lire});
+    TaxComparisonJob& comparison = *job;
+    m_comparison = std::make_unique<JobRunner>(std::move(job), 1);
+    JobRunner* runner = m_comparison.get();
+    QObject::connect(runner, &JobRunner::finished, runner, [this, runner, &comparison](bool cancelled) {
+        const QString error = runner->Error();
+        m_comparison.release()->deleteLater();
+        if (cancelled)
+            return;
+        if (!error.isEmpty()) {
+            ShowNotice(Balloon::Notice, error);
+            return;
+        }
+        const QString report = TrimBlanks(comparison.Report());
+        m_data.Status().SetLastComparison(report);
+        if (!report.isEmpty())
+            ShowNotice(Balloon::Comparison, u"Maledizione: \r"_s + report);
+        else
+            ShowNotice(Balloon::Notice, u"Bene! Hai scelto la tariffa più conveniente! ;)"_s);
+    });
+    m_comparison->Start();
 }
 
 } // namespace vestrel

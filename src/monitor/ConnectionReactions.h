@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 namespace vestrel {
 
+class JobRunner;
 class TDataShare;
 class TTaxations;
 
@@ -10,12 +13,14 @@ class TTaxations;
 // comes online the dial window closes and the applications of the profile and the entry are
 // started; when it has been logged the profile's applications that close on disconnection are
 // closed and the stored tariffs are compared for it (the result is kept as the live status's
-// LastComparison and shown as a notice).
+// LastComparison and shown as a notice). The comparison runs as a job on the event loop, after
+// the state machine's action has returned; a newer connection's comparison replaces it.
 // It takes the live status's OnCountingStarted, OnConnected and OnConnectionLogged events; a
 // window that wants them too calls OnlineReached / Logged from its own handlers.
 class ConnectionReactions {
 public:
     ConnectionReactions(TDataShare& data, TTaxations& taxations);
+    ~ConnectionReactions();
 
     void OnlineReached();
     void Logged();
@@ -23,6 +28,7 @@ public:
 private:
     TDataShare& m_data;
     TTaxations& m_taxations;
+    std::unique_ptr<JobRunner> m_comparison;
 };
 
 } // namespace vestrel

@@ -9,7 +9,6 @@
 #include "log/DataUnits.h"
 #include "services/WaveSounds.h"
 #include "tariff/Agenda.h"
-#include "tariff/HolidayCalendar.h"
 #include "tariff/Taxations.h"
 
 #include <QDir>
@@ -46,8 +45,7 @@ TDataStores::TDataStores(store::StorePolicy policy, QObject* owner) : QObject(ow
     status.SetLog(&log);
     for (Slot& slot : m_slots)
         slot.store->SetPolicy(policy);
-    m_agenda = &agenda;
-    HolidayCalendar::setInstance(&agenda);
+    taxations.SetCalendar(&agenda);
 }
 
 TDataUnits& TDataStores::Log() const
@@ -82,8 +80,7 @@ TWaveSounds& TDataStores::WaveSounds() const
 
 TDataStores::~TDataStores()
 {
-    if (&HolidayCalendar::instance() == static_cast<const HolidayCalendar*>(m_agenda))
-        HolidayCalendar::setInstance(nullptr);
+    Taxations().SetCalendar(nullptr);
     // Later stores may refer to earlier ones while they save themselves.
     while (!m_owned.empty())
         m_owned.pop_back();

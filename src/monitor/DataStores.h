@@ -125,7 +125,6 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::vector<std::unique_ptr<store::TPersistentComponent>> m_owned;
     std::vector<Slot> m_slots;
-    TAgenda* m_agenda = nullptr;
 };
 
 } // namespace vestrel

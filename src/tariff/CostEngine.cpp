@@ -2,13 +2,12 @@
 
 #include "HolidayCalendar.h"
 #include "TaxItem.h"
+#include "Taxations.h"
 
 #include "common/Clock.h"
 #include "common/DateFormat.h"
 #include "common/Dates.h"
 #include "common/VestrelError.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +53,9 @@ int weekdayOf(qint64 day)
     return int(((day % 7) + 7 + 6) % 7) + 1;
 }
 
-bool festivoDay(qint64 day)
+bool festivoDay(qint64 day, const HolidayCalendar& calendar)
 {
-    return weekdayOf(day) == Sunday || HolidayCalendar::instance().IsFesta(double(day));
+    return weekdayOf(day) == Sunday || calendar.IsFesta(double(day));
 }
 
 // SecondsOf of a span given in milliseconds: a part of exactly 999 ms counts to the next second.
@@ -87,19 +86,24 @@ int slotAt(const TBandItems& table, qint64 t)
                        + u" non rientra in nessuna fascia!"_s);
 }
 
-void pieceDone(bool processEvents, const ProgressCallback& progress, double lire)
+void pieceDone(const CostWatch& watch, double lire)
 {
-    if ((progress || processEvents) && QCoreApplication::instance())
-        QCoreApplication::processEvents();
-    if (progress)
-        progress(lire);
+    if (watch.progress)
+        watch.progress(lire);
+    if (watch.stop && watch.stop())
+        throw PricingStopped();
 }
 
 } // namespace
 
-bool IsFestivo(TDateTime date)
+const char* PricingStopped::what() const noexcept
 {
-    return festivoDay(stampOf(date).day);
+    return "pricing stopped";
+}
+
+bool IsFestivo(TDateTime date, const HolidayCalendar& calendar)
+{
+    return festivoDay(stampOf(date).day, calendar);
 }
 
 bool IsSabato(TDateTime date)
@@ -114,9 +118,19 @@ TDateTime DropMilliseconds(TDateTime moment)
     return s.day < 0 ? double(s.day) - time : double(s.day) + time;
 }
 
-const TBandItems& TTaxItem::tableOfDay(qint64 day) const
+const HolidayCalendar& TTaxItem::Calendar() const
 {
-    if (festivoDay(day))
+    if (m_calendar)
+        return *m_calendar;
+    if (const store::TDataCollection* list = Collection())
+        if (const auto* taxations = dynamic_cast<const TTaxations*>(list->Owner()))
+            return taxations->Calendar();
+    return HolidayCalendar::defaultCalendar();
+}
+
+const TBandItems& TTaxItem::tableOfDay(qint64 day, const HolidayCalendar& calendar) const
+{
+    if (festivoDay(day, calendar))
         return m_bandsFestivi;
     if (weekdayOf(day) == Saturday)
         return m_bandsSabato;
@@ -125,13 +139,13 @@ const TBandItems& TTaxItem::tableOfDay(qint64 day) const
 
 const TBandItems& TTaxItem::BandsOfDay(TDateTime date) const
 {
-    return tableOfDay(stampOf(date).day);
+    return tableOfDay(stampOf(date).day, Calendar());
 }
 
 const TBandItem& TTaxItem::BandAt(TDateTime moment) const
 {
     const Stamp s = stampOf(moment);
-    const TBandItems& table = tableOfDay(s.day);
+    const TBandItems& table = tableOfDay(s.day, Calendar());
     return *table[slotAt(table, s.ms)];
 }
 
@@ -181,7 +195,7 @@ TTaxCost TTaxItem::AnswerCost(TDateTime moment) const
     if (m_bonusDisponibile > 0)
         return {};
     const Stamp s = stampOf(moment);
-    return answerIn(tableOfDay(s.day), s.ms, m_bonusDisponibile);
+    return answerIn(tableOfDay(s.day, Calendar()), s.ms, m_bonusDisponibile);
 }
 
 TTaxCost TTaxItem::answerIn(const TBandItems& table, qint64 ms, quint32 bonus) const
@@ -266,9 +280,8 @@ TTaxCost TTaxItem::ScattiCost(TFasciaOraria band, qint64 secs, quint32& remainde
 }
 
 TTaxCost TTaxItem::costInDay(const TBandItems& table, qint64 day, qint64 startMs, qint64 endMs,
-                             qint64 connectionStart, quint32& remainder, bool processEvents,
-                             const ProgressCallback& progress, double lireBefore,
-                             quint32 bonus) const
+                             qint64 connectionStart, quint32& remainder, const CostWatch& watch,
+                             double lireBefore, quint32 bonus) const
 {
     const qint64 dayMs = day * MSecsPerDay;
     TTaxCost result;
@@ -278,7 +291,7 @@ TTaxCost TTaxItem::costInDay(const TBandItems& table, qint64 day, qint64 startMs
         const qint64 from = dayMs + fromMs;
         const qint64 before = from > connectionStart ? secondsOfMs(from - connectionStart) : 0;
         result += pieceCost(band, before, secondsOfMs(toMs - fromMs), remainder, bonus);
-        pieceDone(processEvents, progress, lireBefore + result.Lire);
+        pieceDone(watch, lireBefore + result.Lire);
     };
     while (index != last) {
         const TBandItem& q = *table[index];
@@ -294,31 +307,30 @@ TTaxCost TTaxItem::costInDay(const TBandItems& table, qint64 day, qint64 startMs
 }
 
 TTaxCost TTaxItem::DayCost(TDateTime end, TDateTime start, TDateTime connectionStart,
-                           quint32& remainder, bool processEvents,
-                           const ProgressCallback& progress) const
+                           quint32& remainder, const ProgressCallback& progress) const
 {
     const Stamp s = stampOf(start);
     const Stamp e = stampOf(end);
     if (s.day != e.day)
         throw VestrelError(
             u"L'intervallo di tempo non è corretto: il giorno di inizio è diverso da quello di fine!"_s);
-    return costInDay(tableOfDay(s.day), s.day, s.ms, e.ms, stampOf(connectionStart).linear(),
-                     remainder, processEvents, progress, 0, m_bonusDisponibile);
+    return costInDay(tableOfDay(s.day, Calendar()), s.day, s.ms, e.ms, stampOf(connectionStart).linear(),
+                     remainder, {progress, {}}, 0, m_bonusDisponibile);
 }
 
-TTaxCost TTaxItem::IntervalCost(TDateTime start, TDateTime end, bool processEvents,
-                                const ProgressCallback& progress) const
+TTaxCost TTaxItem::IntervalCost(TDateTime start, TDateTime end, const ProgressCallback& progress,
+                                const StopCallback& stop) const
 {
-    return intervalCost(start, end, processEvents, progress, m_bonusDisponibile);
+    return intervalCost(start, end, {progress, stop}, m_bonusDisponibile);
 }
 
 TTaxCost TTaxItem::IntervalCostWithBonus(TDateTime start, TDateTime end, quint32 freeSeconds) const
 {
-    return intervalCost(start, end, false, {}, freeSeconds);
+    return intervalCost(start, end, {}, freeSeconds);
 }
 
-TTaxCost TTaxItem::intervalCost(TDateTime start, TDateTime end, bool processEvents,
-                                const ProgressCallback& progress, quint32 bonus) const
+TTaxCost TTaxItem::intervalCost(TDateTime start, TDateTime end, const CostWatch& watch,
+                                quint32 bonus) const
 {
     if (!(std::abs(start) < MomentLimit) || !(std::abs(end) < MomentLimit))
         throw VestrelError(u"L'intervallo di tempo non è corretto!"_s);
@@ -329,19 +341,20 @@ TTaxCost TTaxItem::intervalCost(TDateTime start, TDateTime end, bool processEven
     if (s.linear() > e.linear())
         throw VestrelError(u"L'intervallo di tempo non è corretto!"_s);
     const qint64 connectionStart = s.linear();
-    const TBandItems& firstTable = tableOfDay(s.day);
+    const HolidayCalendar& calendar = Calendar();
+    const TBandItems& firstTable = tableOfDay(s.day, calendar);
     TTaxCost result = answerIn(firstTable, s.ms, bonus);
     quint32 remainder = 0;
     qint64 fromMs = s.ms;
     for (qint64 day = s.day; day < e.day; ++day) {
-        const TBandItems& table = day == s.day ? firstTable : tableOfDay(day);
-        result += costInDay(table, day, fromMs, EndOfDayMs, connectionStart, remainder,
-                            processEvents, progress, result.Lire, bonus);
+        const TBandItems& table = day == s.day ? firstTable : tableOfDay(day, calendar);
+        result += costInDay(table, day, fromMs, EndOfDayMs, connectionStart, remainder, watch,
+                            result.Lire, bonus);
         fromMs = 0;
     }
-    const TBandItems& lastTable = e.day == s.day ? firstTable : tableOfDay(e.day);
-    result += costInDay(lastTable, e.day, fromMs, e.ms, connectionStart, remainder, processEvents,
-                        progress, result.Lire, bonus);
+    const TBandItems& lastTable = e.day == s.day ? firstTable : tableOfDay(e.day, calendar);
+    result += costInDay(lastTable, e.day, fromMs, e.ms, connectionStart, remainder, watch,
+                        result.Lire, bonus);
     if (m_tipo == ttTat)
         result.Scatti = 0;
     return result;

@@ -2,7 +2,6 @@
 
 #include "common/Dates.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace vestrel {
@@ -57,20 +56,7 @@ const NationalHolidays& national()
     return calendar;
 }
 
-std::atomic<const HolidayCalendar*> installed{nullptr};
-
 } // namespace
-
-const HolidayCalendar& HolidayCalendar::instance()
-{
-    const HolidayCalendar* calendar = installed.load(std::memory_order_acquire);
-    return calendar ? *calendar : national();
-}
-
-void HolidayCalendar::setInstance(const HolidayCalendar* calendar)
-{
-    installed.store(calendar, std::memory_order_release);
-}
 
 const HolidayCalendar& HolidayCalendar::defaultCalendar()
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <exception>
 #include <functional>
 
 namespace vestrel {
@@ -28,6 +29,20 @@ struct TTaxCost {
 
 // Called with the running Lire total of a connection after every piece that is priced.
 using ProgressCallback = std::function<void(double lire)>;
+// Asked after every piece that is priced; true stops the pricing, which raises PricingStopped.
+using StopCallback = std::function<bool()>;
+
+// Raised by the cost engine when its stop callback asks it to; not an error to show.
+class PricingStopped : public std::exception {
+public:
+    const char* what() const noexcept override;
+};
+
+// The callbacks of one pricing.
+struct CostWatch {
+    ProgressCallback progress;
+    StopCallback stop;
+};
 
 // A colour as the program stores it: 0x00BBGGRR.
 using TColor = qint32;

@@ -12,6 +12,8 @@
 
 namespace vestrel {
 
+class HolidayCalendar;
+
 // One telephone tariff: its prices for the three bands, its band tables for weekdays, Saturdays
 // and holidays, a monthly allowance of free seconds and a time limit. The cost operations are
 // implemented in CostEngine.cpp.
@@ -107,7 +109,13 @@ public:
     // The slots of one of the three tables as text, one per line, under its heading.
     QString DescribeBands(const TBandItems& table) const;
 
-    // Cost operations.
+    // The calendar that tells the engine which days are holidays: the one set on the tariff,
+    // else its store's, else the national holidays. Not stored.
+    const HolidayCalendar& Calendar() const;
+    // `calendar` is not owned and must outlive its use; nullptr falls back to the store's.
+    void SetCalendar(const HolidayCalendar* calendar) { m_calendar = calendar; }
+
+    // Cost operations. They read nothing but the tariff and its calendar.
     bool IsTat() const { return m_tipo == ttTat; }
     bool HasMinLimite() const { return m_minLimite > 0; }
     const TBandItems& BandsOfDay(TDateTime date) const;
@@ -126,10 +134,11 @@ public:
     TTaxCost ScattiCost(TFasciaOraria band, qint64 secs, quint32& remainder) const;
     // The part of a connection inside one calendar day, walking the slots.
     TTaxCost DayCost(TDateTime end, TDateTime start, TDateTime connectionStart, quint32& remainder,
-                     bool processEvents = false, const ProgressCallback& progress = {}) const;
-    // A whole connection, answer charge included. A progress callback implies processEvents.
-    TTaxCost IntervalCost(TDateTime start, TDateTime end, bool processEvents = false,
-                          const ProgressCallback& progress = {}) const;
+                     const ProgressCallback& progress = {}) const;
+    // A whole connection, answer charge included. `progress` gets the running total after every
+    // piece; when `stop` answers true after a piece, raises PricingStopped.
+    TTaxCost IntervalCost(TDateTime start, TDateTime end, const ProgressCallback& progress = {},
+                          const StopCallback& stop = {}) const;
     // The same with `freeSeconds` free at the connection's start instead of BonusDisponibile: a
     // connection that has used up its free seconds is still priced with those it started with.
     TTaxCost IntervalCostWithBonus(TDateTime start, TDateTime end, quint32 freeSeconds) const;
@@ -137,16 +146,15 @@ public:
 private:
     bool loading() const;
     // The engine's own steps, on whole days and milliseconds of the day (CostEngine.cpp).
-    const TBandItems& tableOfDay(qint64 day) const;
+    const TBandItems& tableOfDay(qint64 day, const HolidayCalendar& calendar) const;
     TTaxCost answerIn(const TBandItems& table, qint64 msOfDay, quint32 bonus) const;
     TTaxCost pieceCost(TFasciaOraria band, qint64 before, qint64 secs, quint32& remainder,
                        quint32 bonus) const;
     // DayCost from startMs to endMs of `day`; progress reports `lireBefore` plus the day's total.
     TTaxCost costInDay(const TBandItems& table, qint64 day, qint64 startMs, qint64 endMs,
-                       qint64 connectionStart, quint32& remainder, bool processEvents,
-                       const ProgressCallback& progress, double lireBefore, quint32 bonus) const;
-    TTaxCost intervalCost(TDateTime start, TDateTime end, bool processEvents,
-                          const ProgressCallback& progress, quint32 bonus) const;
+                       qint64 connectionStart, quint32& remainder, const CostWatch& watch,
+                       double lireBefore, quint32 bonus) const;
+    TTaxCost intervalCost(TDateTime start, TDateTime end, const CostWatch& watch, quint32 bonus) const;
 
     QString m_nome;
     QString m_gestore;
@@ -179,6 +187,7 @@ private:
     QString m_skinName;
     TDateTime m_vestrel;
     QPointer<QObject> m_editor;
+    const HolidayCalendar* m_calendar = nullptr;
     bool m_assigning = false;
 };
 

@@ -1,5 +1,7 @@
 #include "Taxations.h"
 
+#include "HolidayCalendar.h"
+
 #include "common/StringHelpers.h"
 #include "common/VestrelError.h"
 
@@ -39,6 +41,11 @@ int TTaxItems::IndexOfDisplayName(const QString& text) const
 }
 
 TTaxations::TTaxations(QObject* owner) : TPersistentComponent(owner) {}
+
+const HolidayCalendar& TTaxations::Calendar() const
+{
+    return m_calendar ? *m_calendar : HolidayCalendar::defaultCalendar();
+}
 
 TTaxations::~TTaxations()
 {

@@ -62,6 +62,11 @@ public:
     void LoadDefaultTaxs();
     void UpdateMonthlyBonuses();
 
+    // The holiday calendar the tariffs price with; the national holidays until one is set.
+    // `calendar` is not owned and must outlive its use; nullptr restores the national holidays.
+    const HolidayCalendar& Calendar() const;
+    void SetCalendar(const HolidayCalendar* calendar) { m_calendar = calendar; }
+
     // Prices the connection again under every time-based tariff marked for comparison and
     // returns the lines of those that would have cost at least one Lira less, the largest saving
     // first. Empty when the tariff used was the cheapest.
@@ -75,6 +80,7 @@ public:
 
 private:
     TTaxItems m_taxs{this};
+    const HolidayCalendar* m_calendar = nullptr;
 };
 
 // Why the only tariff left cannot be deleted.

@@ -19,6 +19,7 @@
 #include "tariff/Taxations.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <type_traits>
@@ -123,7 +124,9 @@ TEST_F(DataShare, ARasConnectionIsCountedFromConnectingToGoneAndLogged)
     EXPECT_EQ(record->I(), EncodeDateTime(2001, 3, 14, 10, 0, 4));
     EXPECT_EQ(SecondsOf(record->F() - record->I()), 600);
     EXPECT_NEAR(record->L(), taxations.FindTax(u"Telecom - TAT Urbana"_s)->IntervalCost(record->I(), record->F()).Lire, 1e-9);
-    // The tariffs were compared for it.
+    // The tariffs are compared for it once the machine's action has returned.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.shown.back().balloon == Balloon::Comparison ||
+                                             notices.shown.back().text.startsWith(u"Bene!"_s); }, 30'000));
     const QString& last = notices.shown.back().text;
     EXPECT_TRUE(last.startsWith(u"Maledizione: \r"_s) ||
                 last == u"Bene! Hai scelto la tariffa più conveniente! ;)"_s)

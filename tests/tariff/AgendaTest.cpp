@@ -158,9 +158,7 @@ TEST_F(BuiltAgenda, AHolidaySetOnADayHoldsInEveryYearAndIsStored)
     agenda.Giorni()[TAgenda::DayIndex(date(2000, 12, 26))]->SetIsFesta(false);
     EXPECT_TRUE(agenda.IsFesta(date(1990, 6, 2)));
     EXPECT_TRUE(agenda.IsFesta(date(2030, 6, 2)));
-    HolidayCalendar::setInstance(&agenda);
-    EXPECT_TRUE(HolidayCalendar::instance().IsFesta(date(2024, 6, 2)));
-    HolidayCalendar::setInstance(nullptr);
+    EXPECT_TRUE(static_cast<const HolidayCalendar&>(agenda).IsFesta(date(2024, 6, 2)));
     agenda.Save();
 
     TAgenda again;

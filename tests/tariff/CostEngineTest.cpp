@@ -207,24 +207,27 @@ TEST_F(CostEngine, TableOutOfOrderFailsInsteadOfWalkingOn)
 TEST_F(CostEngine, ProgressReportsTheRunningTotalAfterEveryPiece)
 {
     std::vector<double> seen;
-    urbana->IntervalCost(Wed(18, 20), Wed(18, 40), false, [&](double lire) { seen.push_back(lire); });
+    urbana->IntervalCost(Wed(18, 20), Wed(18, 40), [&](double lire) { seen.push_back(lire); });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NEAR(seen[0], 120 + 367.2, 1e-9);
     EXPECT_NEAR(seen[1], 688.8, 1e-9);
 
     seen.clear();
-    pulse->IntervalCost(Wed(23, 50), Thu(0, 10), false, [&](double lire) { seen.push_back(lire); });
+    pulse->IntervalCost(Wed(23, 50), Thu(0, 10), [&](double lire) { seen.push_back(lire); });
     EXPECT_EQ(seen, (std::vector<double>{254, 508}));
 }
 
-TEST_F(CostEngine, ProcessEventsFlagDeliversPendingEvents)
+TEST_F(CostEngine, StopEndsThePricingAfterThePieceAndNoEventIsDelivered)
 {
     bool delivered = false;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
-    urbana->IntervalCost(Wed(10, 0), Wed(10, 20));
+    std::vector<double> seen;
+    EXPECT_THROW(pulse->IntervalCost(Wed(23, 50), Thu(0, 10), [&](double lire) { seen.push_back(lire); },
+                                     [&] { return !seen.empty(); }),
+                 PricingStopped);
+    EXPECT_EQ(seen, (std::vector<double>{254}));
+    EXPECT_NO_THROW(pulse->IntervalCost(Wed(23, 50), Thu(0, 10), {}, [] { return false; }));
     EXPECT_FALSE(delivered);
-    urbana->IntervalCost(Wed(10, 0), Wed(10, 20), true);
-    EXPECT_TRUE(delivered);
 }
 
 TEST_F(CostEngine, CurrentBandFollowsTheClock)
@@ -251,25 +254,32 @@ TEST(DayKinds, SundaysAndCalendarHolidaysUseTheHolidayTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
-        EXPECT_EQ(IsFestivo(c.date), c.festivo);
+        EXPECT_EQ(IsFestivo(c.date, HolidayCalendar::defaultCalendar()), c.festivo);
         EXPECT_EQ(IsSabato(c.date), c.sabato);
     }
 }
 
-TEST(DayKinds, InstalledCalendarDecidesHolidays)
+TEST(DayKinds, TheStoreCalendarOrTheTariffsOwnDecidesHolidays)
 {
     struct EveryDay final : HolidayCalendar {
         bool IsFesta(TDateTime) const override { return true; }
     } everyDay;
-    HolidayCalendar::setInstance(&everyDay);
+    const TDateTime wednesday = At(2024, 3, 13);
     TTaxations store;
     TTaxItem* tax = store.AddTax(u"Prova"_s, u"Festa"_s, ttTat, {});
-    const bool festivo = IsFestivo(At(2024, 3, 13));
-    const TBandItems* table = &tax->BandsOfDay(At(2024, 3, 13));
-    HolidayCalendar::setInstance(nullptr);
-    EXPECT_TRUE(festivo);
-    EXPECT_EQ(table, &tax->BandsFestivi());
-    EXPECT_FALSE(IsFestivo(At(2024, 3, 13)));
+    EXPECT_EQ(&tax->BandsOfDay(wednesday), &tax->BandsFeriali());
+    store.SetCalendar(&everyDay);
+    EXPECT_EQ(&tax->BandsOfDay(wednesday), &tax->BandsFestivi());
+    EXPECT_TRUE(IsFestivo(wednesday, store.Calendar()));
+
+    // A copy outside the store prices with the calendar it is given.
+    TTaxItem copy;
+    copy.Assign(*tax);
+    EXPECT_EQ(&copy.BandsOfDay(wednesday), &copy.BandsFeriali());
+    copy.SetCalendar(&everyDay);
+    EXPECT_EQ(&copy.BandsOfDay(wednesday), &copy.BandsFestivi());
+    store.SetCalendar(nullptr);
+    EXPECT_FALSE(IsFestivo(wednesday, store.Calendar()));
 }
 
 } // namespace

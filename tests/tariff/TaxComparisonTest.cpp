@@ -1,6 +1,10 @@
 #include "TariffFixtures.h"
 
 #include "common/ItalianSeparators.h"
+#include "common/SteppedJob.h"
+#include "tariff/TaxComparison.h"
+
+#include <QSignalSpy>
 
 #include <vector>
 
@@ -91,6 +95,55 @@ TEST_F(CompareTaxs, CandidateThatFailsEndsTheComparison)
     SetTable(addCosting(u"Rotta"_s, 1)->BandsFeriali(), {{11, 0, foRidotta}});
     EXPECT_EQ(ErrorOf([&] { store.CompareTaxs(connection(200)); }),
               u"L'orario 10.00 non rientra in nessuna fascia!"_s);
+}
+
+// The job prices copies: the store may lose or change a tariff while it runs, and the answer is
+// that of the store when the job was made.
+TEST_F(CompareTaxs, JobAnswersAsTheStoreDidWhenItWasMade)
+{
+    addCosting(u"A"_s, 150);
+    TTaxItem* b = addCosting(u"B"_s, 80);
+    addCosting(u"C"_s, 120);
+    const QString expected = store.CompareTaxs(connection(200));
+    TaxComparisonJob job(store, connection(200));
+    EXPECT_EQ(job.Percent(), 0);
+    EXPECT_FALSE(job.Step(1));
+    store.DeleteTax(b);
+    store.Taxs()[0]->SetCostoFissoRidotta(1);
+    EXPECT_TRUE(job.Step(5));
+    EXPECT_EQ(job.Percent(), 100);
+    EXPECT_EQ(job.Report(), expected);
+    ASSERT_EQ(job.Savings().size(), 3u);
+    EXPECT_EQ(job.Savings()[0].Tariff, u"Prova - B"_s);
+}
+
+TEST_F(CompareTaxs, RunnerReportsTheResultOrTheFailureAfterStartReturns)
+{
+    addCosting(u"A"_s, 150);
+    auto job = std::make_unique<TaxComparisonJob>(store, connection(200));
+    TaxComparisonJob& comparison = *job;
+    JobRunner runner(std::move(job), 1);
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    runner.Start();
+    EXPECT_EQ(comparison.Percent(), 0); // nothing priced inside Start()
+    ASSERT_TRUE(finished.wait(30'000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(comparison.Report(), u"risparmiavi  50 £irette con Prova - A\r"_s);
+
+    SetTable(addCosting(u"Rotta"_s, 1)->BandsFeriali(), {{11, 0, foRidotta}});
+    JobRunner failing(std::make_unique<TaxComparisonJob>(store, connection(200)), 1);
+    QSignalSpy failed(&failing, &JobRunner::finished);
+    failing.Start();
+    ASSERT_TRUE(failed.wait(30'000));
+    EXPECT_EQ(failing.Error(), u"L'orario 10.00 non rientra in nessuna fascia!"_s);
+
+    JobRunner cancelled(std::make_unique<TaxComparisonJob>(store, connection(200)), 1);
+    QSignalSpy stopped(&cancelled, &JobRunner::finished);
+    cancelled.Start();
+    cancelled.Cancel();
+    ASSERT_TRUE(stopped.wait(30'000));
+    EXPECT_TRUE(stopped.at(0).at(0).toBool());
+    EXPECT_EQ(cancelled.Work().Percent(), 0);
 }
 
 } // namespace

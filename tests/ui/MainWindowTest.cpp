@@ -3,6 +3,7 @@
 #include "skins/DataSkins.h"
 
 #include <QMenu>
+#include <QTest>
 
 #include <QAction>
 #include <QApplication>
@@ -78,11 +79,13 @@ TEST_F(MainWindow, ManualCountShowsTheFiguresAndTheDisconnectionLogsIt)
     EXPECT_EQ(noticesWith(u"Interruzione conteggio avvio manuale"_s), 1);
     EXPECT_EQ(noticesWith(u"Sconnesso!"_s), 1);
     EXPECT_TRUE(sounds.played.contains(u"EndConnection"_s));
-    const bool compared = std::any_of(notices.shown.begin(), notices.shown.end(), [](const auto& n) {
-        return (n.balloon == Balloon::Comparison && n.text.startsWith(u"Maledizione: \r"_s)) ||
-               n.text == u"Bene! Hai scelto la tariffa più conveniente! ;)"_s;
-    });
-    EXPECT_TRUE(compared);
+    const auto compared = [&] {
+        return std::any_of(notices.shown.begin(), notices.shown.end(), [](const auto& n) {
+            return (n.balloon == Balloon::Comparison && n.text.startsWith(u"Maledizione: \r"_s)) ||
+                   n.text == u"Bene! Hai scelto la tariffa più conveniente! ;)"_s;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(compared, 30'000));
     EXPECT_FALSE(window->Button(u"SpeedButtonDisconnetti"_s)->isVisible());
     // The figures of the finished connection stay; the period display is reset at once.
     EXPECT_EQ(label(u"lbTempoTrascorso"_s), u"0.01.01"_s);
