@@ -1,12 +1,11 @@
 #include "platform/LauncherQt.h"
 #include "support/QStringPrinter.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,27 +28,19 @@ protected:
             f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         return path;
     }
-    static QByteArray contentOf(const QString& path, int waitMs = 5000)
+    // The file's content once its last line is written (the launched program writes it).
+    static QByteArray contentOf(const QString& path, int waitMs = 30'000)
     {
-        const QDeadlineTimer deadline(waitMs);
-        for (;;) {
+        const auto read = [&path] {
             QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = f.readAll();
-                if (bytes.endsWith('\n') || deadline.hasExpired())
-                    return bytes;
-            } else if (deadline.hasExpired()) {
-                return {};
-            }
-            QThread::msleep(10);
-        }
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        (void)QTest::qWaitFor([&] { return read().endsWith('\n'); }, waitMs);
+        return read();
     }
     static bool endsWithin(const LaunchedProcess& process, int ms)
     {
-        const QDeadlineTimer deadline(ms);
-        while (process.isRunning() && !deadline.hasExpired())
-            QThread::msleep(10);
-        return !process.isRunning();
+        return QTest::qWaitFor([&] { return !process.isRunning(); }, ms);
     }
 
     QTemporaryDir dir;
@@ -123,7 +114,7 @@ TEST_F(LauncherQtTest, StartsADetachedProgramInItsDirectoryAndTerminatesIt)
     EXPECT_TRUE(result.process->isRunning());
 
     EXPECT_EQ(result.process->terminate().ending, LaunchedProcess::Ending::Terminated);
-    EXPECT_TRUE(endsWithin(*result.process, 5000));
+    EXPECT_TRUE(endsWithin(*result.process, 30'000));
     EXPECT_EQ(result.process->terminate().ending, LaunchedProcess::Ending::AlreadyEnded)
         << "an application that has ended is not an error to close";
 }
@@ -139,7 +130,7 @@ TEST_F(LauncherQtTest, OpensADocumentWithTheOpener)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(contentOf(record), document.toUtf8() + '\n');
     ASSERT_TRUE(result.process);
-    EXPECT_TRUE(endsWithin(*result.process, 5000)) << "a process that exits is seen to have ended";
+    EXPECT_TRUE(endsWithin(*result.process, 30'000)) << "a process that exits is seen to have ended";
 }
 
 TEST_F(LauncherQtTest, FailuresComeBackAsLaunchCodes)

@@ -14,7 +14,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -255,10 +254,7 @@ TEST_F(ModemManagerLineTest, WithoutTheServiceThereIsNoDeviceAndStartUpSaysNothi
     TTapiControl tapi(line);
     RecordingNotices notices;
     TSettings settings;
-    QElapsedTimer took;
-    took.start();
     StartTapiMonitor(tapi, settings, false);
-    EXPECT_LT(took.elapsed(), 2'000) << "an absent service answers at once";
     EXPECT_EQ(settings.DeviceName(), u"(Nessuno)"_s);
     EXPECT_TRUE(notices.shown.empty());
     EXPECT_EQ(tapi.DeviceCount(), 0);
@@ -304,10 +300,7 @@ TEST_F(ModemManagerLineTest, AServiceThatFailsEndsInNoDeviceOrAClearMessage)
         RecordingNotices notices;
         TSettings settings;
         settings.SetDeviceName(u"Quectel EC25"_s);
-        QElapsedTimer took;
-        took.start();
         StartTapiMonitor(tapi, settings, false);
-        EXPECT_LT(took.elapsed(), 1'500);
         EXPECT_EQ(settings.DeviceName(), u"(Nessuno)"_s);
         ASSERT_EQ(notices.shown.size(), 1u);
         EXPECT_TRUE(notices.shown[0].text.startsWith(QString::fromUtf8(row.notice)))

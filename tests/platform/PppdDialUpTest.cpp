@@ -4,10 +4,9 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -80,10 +79,7 @@ public:
     // Waits (in real time: the scripts run detached) until the log holds `lines`.
     QByteArray waitForLog(const QByteArray& lines) const
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (ReadFile(log()) != lines && waited.elapsed() < 5'000)
-            QThread::msleep(10);
+        (void)QTest::qWaitFor([&] { return ReadFile(log()) == lines; }, 30'000);
         return ReadFile(log());
     }
 

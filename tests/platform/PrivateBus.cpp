@@ -3,12 +3,14 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 namespace vestrel::testing {
@@ -103,20 +105,25 @@ bool PrivateBus::startTemplate(const QString& templateName, const QString& busNa
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
     mock->setProcessEnvironment(env);
     mock->setProcessChannelMode(QProcess::MergedChannels);
+    // Watched before the mock starts, so that its registration cannot be missed.
+    QDBusServiceWatcher watcher(busName, connection(), QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QObject::connect(mock.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(mock.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(StartTimeoutMs, &loop, &QEventLoop::quit);
     mock->start(Python, {u"-m"_s, u"dbusmock"_s, u"--template"_s, templateName});
     QProcess& running = *mock;
     m_mocks.push_back(std::move(mock));
 
-    const QDeadlineTimer deadline(StartTimeoutMs);
     QDBusConnectionInterface* bus = connection().interface();
-    while (!bus->isServiceRegistered(busName).value()) {
-        if (deadline.hasExpired() || running.state() == QProcess::NotRunning) {
-            running.waitForFinished(100);
-            m_error = u"dbusmock template "_s + templateName + u" did not come up: "_s
-                      + QString::fromUtf8(running.readAll());
-            return false;
-        }
-        QThread::msleep(50);
+    if (!bus->isServiceRegistered(busName).value())
+        loop.exec();
+    if (!bus->isServiceRegistered(busName).value()) {
+        running.waitForFinished(100);
+        m_error = u"dbusmock template "_s + templateName + u" did not come up: "_s
+                  + QString::fromUtf8(running.readAll());
+        return false;
     }
     return true;
 }
