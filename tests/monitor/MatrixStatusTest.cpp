@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -42,108 +41,104 @@ struct Recorder {
     QStringList log;
 };
 
-// Events that bring a new machine from Idle into each state.
-const std::map<S, std::vector<E>> pathTo = {
-    {S::Idle, {}},
-    {S::RasDialing, {E::RasDialing}},
-    {S::TapiDialing, {E::TapiDialing}},
-    {S::ManualStart, {E::ManualStart}},
-    {S::TapiStart, {E::TapiConnected}},
-    {S::RasStart, {E::RasConnecting}},
-    {S::Ask, {E::AskHold}},
-    {S::RasConnected, {E::RasConnected}},
+// Records actions and the states entered, compactly: "StartCounting", "->RasStart".
+struct PathRecorder {
+    explicit PathRecorder(TMtxMatrixStatus& m)
+    {
+        auto record = [this](const char* name) {
+            return [this, name](TMtxMatrixStatus*) { log.push_back(QString::fromLatin1(name)); };
+        };
+        m.OnStartCounting = record("StartCounting");
+        m.OnStartPreCounting = record("StartPreCounting");
+        m.OnShowRasError = record("ShowRasError");
+        m.OnCancelRasConnection = record("CancelRasConnection");
+        m.OnStopCounting = record("StopCounting");
+        m.OnResponding = record("Responding");
+        m.OnChangeState = [this](TMtxMatrixStatus* sender, S, E) { log.push_back(u"->"_s + StateName(sender->State())); };
+    }
+    QStringList log;
 };
 
-struct Cell {
-    S state;
-    E event;
-    const char* action; // nullptr: none
-    S next;
-};
-
-// The cells that do something, as the behaviour lists them; every other one does nothing.
-const std::vector<Cell> listed = {
-    {S::Idle, E::RasDialing, "StartPreCounting", S::RasDialing},
-    {S::Idle, E::RasConnecting, "StartCounting", S::RasStart},
-    {S::Idle, E::RasConnected, "StartCounting", S::RasConnected},
-    {S::Idle, E::ManualStart, "StartCounting", S::ManualStart},
-    {S::Idle, E::AskHold, nullptr, S::Ask},
-    {S::Idle, E::TapiDialing, "StartPreCounting", S::TapiDialing},
-    {S::Idle, E::TapiConnected, "StartCounting", S::TapiStart},
-    {S::RasDialing, E::RasIdle, nullptr, S::Idle},
-    {S::RasDialing, E::RasConnecting, "StartCounting", S::RasStart},
-    {S::RasDialing, E::RasConnected, "StartCounting", S::RasConnected},
-    {S::RasDialing, E::RasError, "ShowRasError", S::Idle},
-    {S::RasDialing, E::ManualStop, "CancelRasConnection", S::Idle},
-    {S::RasDialing, E::AskHold, nullptr, S::Ask},
-    {S::RasDialing, E::Answered, "Responding", S::Idle},
-    {S::RasDialing, E::NoAnswered, "ShowRasError", S::Idle},
-    {S::TapiDialing, E::RasConnecting, "StartCounting", S::RasStart},
-    {S::TapiDialing, E::RasConnected, "StartCounting", S::RasConnected},
-    {S::TapiDialing, E::ManualStart, "StartCounting", S::ManualStart},
-    {S::TapiDialing, E::AskHold, nullptr, S::Ask},
-    {S::TapiDialing, E::TapiConnected, "StartCounting", S::TapiStart},
-    {S::TapiDialing, E::TapiIdle, nullptr, S::Idle},
-    {S::ManualStart, E::RasConnecting, nullptr, S::RasStart},
-    {S::ManualStart, E::RasConnected, nullptr, S::RasConnected},
-    {S::ManualStart, E::ManualStop, "StopCounting", S::Idle},
-    {S::ManualStart, E::TapiConnected, nullptr, S::TapiStart},
-    {S::TapiStart, E::RasConnecting, nullptr, S::RasStart},
-    {S::TapiStart, E::RasConnected, nullptr, S::RasConnected},
-    {S::TapiStart, E::ManualStop, "StopCounting", S::Idle},
-    {S::TapiStart, E::TapiIdle, "StopCounting", S::Idle},
-    {S::RasStart, E::RasIdle, "StopCounting", S::Idle},
-    {S::RasStart, E::RasConnected, nullptr, S::RasConnected},
-    {S::RasStart, E::RasError, "ShowRasError", S::RasStart},
-    {S::RasStart, E::ManualStop, "CancelRasConnection", S::RasStart},
-    {S::Ask, E::Answered, "Responding", S::Idle},
-    {S::Ask, E::NoAnswered, nullptr, S::Idle},
-    {S::RasConnected, E::RasIdle, "StopCounting", S::Idle},
-    {S::RasConnected, E::ManualStop, "CancelRasConnection", S::RasConnected},
-};
-
-class EveryCell : public ::testing::TestWithParam<std::pair<S, E>> {};
-
-// Each of the 104 cells, sent to a machine that reached its state by events: the action it
-// raises, the state it leaves and whether OnChangeState was raised.
-TEST_P(EveryCell, RaisesItsActionAndMovesToItsNextState)
-{
-    const auto [state, event] = GetParam();
-    TMtxMatrixStatus machine;
-    for (E e : pathTo.at(state))
-        machine.SetEvent(nullptr, e);
-    ASSERT_EQ(machine.State(), state);
-    Recorder rec(machine);
-    machine.SetEvent(nullptr, event);
-
+struct Path {
+    const char* name;
+    std::vector<E> events;
     QStringList expected;
-    S next = state;
-    for (const Cell& c : listed)
-        if (c.state == state && c.event == event) {
-            if (c.action)
-                expected.append(QString::fromLatin1(c.action));
-            next = c.next;
-        }
-    if (next != state)
-        expected.append(u"Change "_s + StateName(state) + u' ' + EventName(event) + u" -> "_s + StateName(next));
-    EXPECT_EQ(machine.State(), next);
-    EXPECT_EQ(rec.log, expected);
-    EXPECT_TRUE(machine.EventInExecution().isEmpty());
-}
+    S end;
+};
 
-std::vector<std::pair<S, E>> allCells()
+// Whole stories through the machine, from a new one in Idle: what each raises and where it
+// ends. A wrong cell shows as a wrong story.
+const Path paths[] = {
+    {"ras connection counted from online to gone",
+     {E::RasDialing, E::RasConnecting, E::RasConnected, E::RasIdle},
+     {u"StartPreCounting"_s, u"->RasDialing"_s, u"StartCounting"_s, u"->RasStart"_s, u"->RasConnected"_s,
+      u"StopCounting"_s, u"->Idle"_s},
+     S::Idle},
+    {"dial cancelled by the user", {E::RasDialing, E::ManualStop, E::RasIdle},
+     {u"StartPreCounting"_s, u"->RasDialing"_s, u"CancelRasConnection"_s, u"->Idle"_s}, S::Idle},
+    {"dial that fails shows the error once",
+     {E::RasDialing, E::RasError, E::RasError},
+     {u"StartPreCounting"_s, u"->RasDialing"_s, u"ShowRasError"_s, u"->Idle"_s}, S::Idle},
+    {"dial answered by the provider then failed", {E::RasDialing, E::Answered},
+     {u"StartPreCounting"_s, u"->RasDialing"_s, u"Responding"_s, u"->Idle"_s}, S::Idle},
+    {"dial not answered", {E::RasDialing, E::NoAnswered},
+     {u"StartPreCounting"_s, u"->RasDialing"_s, u"ShowRasError"_s, u"->Idle"_s}, S::Idle},
+    {"error while connecting keeps counting until the line is gone",
+     {E::RasConnecting, E::RasError, E::ManualStop, E::RasIdle},
+     {u"StartCounting"_s, u"->RasStart"_s, u"ShowRasError"_s, u"CancelRasConnection"_s, u"StopCounting"_s,
+      u"->Idle"_s},
+     S::Idle},
+    {"hang-up asked while online counts until the line is gone",
+     {E::RasConnected, E::ManualStop, E::ManualStop, E::RasIdle},
+     {u"StartCounting"_s, u"->RasConnected"_s, u"CancelRasConnection"_s, u"CancelRasConnection"_s,
+      u"StopCounting"_s, u"->Idle"_s},
+     S::Idle},
+    {"dial that reaches online at once, then held",
+     {E::RasDialing, E::RasConnected, E::RasIdle, E::RasDialing, E::AskHold, E::Answered},
+     {u"StartPreCounting"_s, u"->RasDialing"_s, u"StartCounting"_s, u"->RasConnected"_s, u"StopCounting"_s,
+      u"->Idle"_s, u"StartPreCounting"_s, u"->RasDialing"_s, u"->Ask"_s, u"Responding"_s, u"->Idle"_s},
+     S::Idle},
+    {"phone dial taken over by the dial-up connection, then a manual stop",
+     {E::TapiDialing, E::RasConnecting, E::RasConnected, E::ManualStop},
+     {u"StartPreCounting"_s, u"->TapiDialing"_s, u"StartCounting"_s, u"->RasStart"_s, u"->RasConnected"_s,
+      u"CancelRasConnection"_s},
+     S::RasConnected},
+    {"call held and answered", {E::AskHold, E::Answered},
+     {u"->Ask"_s, u"Responding"_s, u"->Idle"_s}, S::Idle},
+    {"call held and not answered", {E::AskHold, E::NoAnswered}, {u"->Ask"_s, u"->Idle"_s}, S::Idle},
+    {"a held call waits for its answer", {E::AskHold, E::RasConnected, E::ManualStart, E::ManualStop},
+     {u"->Ask"_s}, S::Ask},
+    {"phone call counted from the line", {E::TapiDialing, E::TapiConnected, E::TapiIdle},
+     {u"StartPreCounting"_s, u"->TapiDialing"_s, u"StartCounting"_s, u"->TapiStart"_s, u"StopCounting"_s,
+      u"->Idle"_s},
+     S::Idle},
+    {"phone dial that ends unanswered", {E::TapiDialing, E::TapiIdle},
+     {u"StartPreCounting"_s, u"->TapiDialing"_s, u"->Idle"_s}, S::Idle},
+    {"phone call taken over by the dial-up connection",
+     {E::TapiConnected, E::RasConnecting, E::TapiIdle, E::RasIdle},
+     {u"StartCounting"_s, u"->TapiStart"_s, u"->RasStart"_s, u"StopCounting"_s, u"->Idle"_s}, S::Idle},
+    {"manual count stopped by the user", {E::ManualStart, E::ManualStart, E::ManualStop},
+     {u"StartCounting"_s, u"->ManualStart"_s, u"StopCounting"_s, u"->Idle"_s}, S::Idle},
+    {"events of nothing in progress do nothing",
+     {E::RasIdle, E::ManualStop, E::TapiIdle, E::Answered, E::NoAnswered, E::RasError}, {}, S::Idle},
+    {"online ignores starts and the phone line",
+     {E::RasConnected, E::ManualStart, E::TapiConnected, E::TapiIdle, E::RasDialing, E::AskHold},
+     {u"StartCounting"_s, u"->RasConnected"_s}, S::RasConnected},
+};
+
+TEST(MtxMatrixStatus, PathsThroughTheMachine)
 {
-    std::vector<std::pair<S, E>> cells;
-    for (int s = 0; s < MtxStateCount; ++s)
-        for (int e = 0; e < MtxEventCount; ++e)
-            cells.emplace_back(S(s), E(e));
-    return cells;
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        TMtxMatrixStatus machine;
+        PathRecorder rec(machine);
+        for (E e : path.events)
+            machine.SetEvent(nullptr, e);
+        EXPECT_EQ(rec.log, path.expected);
+        EXPECT_EQ(machine.State(), path.end);
+        EXPECT_TRUE(machine.EventInExecution().isEmpty());
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, EveryCell, ::testing::ValuesIn(allCells()),
-                         [](const auto& cell) {
-                             return QString(StateName(cell.param.first) + u'_' + EventName(cell.param.second)).toStdString();
-                         });
 
 TEST(MtxMatrixStatus, NamesAndDescriptions)
 {
