@@ -1,7 +1,7 @@
 #include "PopupService.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
+#include "ProcessRunner.h"
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -13,11 +13,13 @@ namespace {
 
 // Longer than smbclient's own time-outs for the name query and the connection.
 constexpr int DeliveryTimeoutMs = 90'000;
-constexpr int StopPollMs = 100;
 
 class SmbclientPopup final : public PopupService {
 public:
-    explicit SmbclientPopup(QString program) : m_program(std::move(program)) {}
+    SmbclientPopup(QString program, std::shared_ptr<ProcessRunner> runner)
+        : m_program(std::move(program)), m_runner(std::move(runner))
+    {
+    }
 
     bool available() const override { return !m_program.isEmpty(); }
 
@@ -27,31 +29,25 @@ public:
             return PopupCode::NotSupported;
         if (!IsUsablePopupName(recipient))
             return PopupCode::InvalidParameter;
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
         // -N: a message needs no password, and a prompt would wait for ever.
-        process.start(m_program, {u"-M"_s, recipient, u"-N"_s});
-        if (!process.waitForStarted())
+        const ProcessResult result = m_runner->run(
+            {m_program, {u"-M"_s, recipient, u"-N"_s}, text.toUtf8(), DeliveryTimeoutMs, &stop});
+        switch (result.ending) {
+        case ProcessResult::Ending::FailedToStart:
             return PopupCode::NotSupported;
-        process.write(text.toUtf8());
-        process.closeWriteChannel();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!process.waitForFinished(StopPollMs)) {
-            if (process.state() == QProcess::NotRunning)
-                break;
-            if (stop || elapsed.elapsed() > DeliveryTimeoutMs) {
-                process.kill();
-                process.waitForFinished();
-                return PopupCode::NetworkError;
-            }
+        case ProcessResult::Ending::TimedOut:
+        case ProcessResult::Ending::Stopped:
+            return PopupCode::NetworkError;
+        case ProcessResult::Ending::Crashed:
+        case ProcessResult::Ending::Exited:
+            break;
         }
-        return SmbclientOutcome(process.exitCode(), process.exitStatus() == QProcess::CrashExit,
-                                process.readAll());
+        return SmbclientOutcome(result.exitCode, result.ending == ProcessResult::Ending::Crashed, result.output);
     }
 
 private:
     QString m_program;
+    std::shared_ptr<ProcessRunner> m_runner;
 };
 
 struct StatusCode {
@@ -81,9 +77,10 @@ constexpr StatusCode KnownStatuses[] = {
 
 } // namespace
 
-std::shared_ptr<PopupService> CreatePopupService()
+std::shared_ptr<PopupService> CreatePopupService(std::shared_ptr<ProcessRunner> runner)
 {
-    return std::make_shared<SmbclientPopup>(QStandardPaths::findExecutable(u"smbclient"_s));
+    return std::make_shared<SmbclientPopup>(QStandardPaths::findExecutable(u"smbclient"_s),
+                                            runner ? std::move(runner) : ProcessRunner::system());
 }
 
 qint32 SmbclientOutcome(int exitCode, bool crashed, const QByteArray& output)

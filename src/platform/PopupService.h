@@ -29,9 +29,13 @@ public:
     virtual qint32 deliver(const QString& recipient, const QString& text, const std::atomic_bool& stop) = 0;
 };
 
-// The delivery of the machine: Samba's client (`smbclient -M NAME`, the text on its standard
-// input), looked up on PATH now. Unavailable when it is not installed.
-std::shared_ptr<PopupService> CreatePopupService();
+class ProcessRunner;
+
+// The delivery of the machine: Samba's client (`smbclient -M NAME -N`, the text on its standard
+// input), looked up on PATH now and run by `runner` (the system's when none). Unavailable when it
+// is not installed; a run that does not start is NotSupported, one stopped or past its time-out
+// (90 s) a NetworkError.
+std::shared_ptr<PopupService> CreatePopupService(std::shared_ptr<ProcessRunner> runner = {});
 
 // What smbclient's exit and output mean, as a popup code:
 //   exit 0 and no NT status other than NT_STATUS_OK       0     delivered

@@ -1,5 +1,7 @@
 #include "PppdDialUp.h"
 
+#include "ProcessRunner.h"
+
 #include "common/Clock.h"
 #include "common/ProcessValues.h"
 #include "common/Timer.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -189,8 +190,9 @@ QString PppdPeerUser(const QString& peerFileText)
 }
 
 PppdDialUp::PppdDialUp(PppdPaths paths, InterfaceAddressLookup address, int pollMs,
-                       int dialTimeoutMs)
+                       int dialTimeoutMs, std::shared_ptr<ProcessRunner> runner)
     : m_paths(std::move(paths)), m_address(std::move(address)), m_dialTimeoutMs(dialTimeoutMs),
+      m_runner(runner ? std::move(runner) : ProcessRunner::system()),
       m_poll(std::make_unique<Timer>(nullptr, u"PppdDialUp"_s, pollMs))
 {
     connect(m_poll.get(), &Timer::timeout, this, &PppdDialUp::poll);
@@ -450,13 +452,7 @@ bool PppdDialUp::isDialling(DialUpHandle handle) const
 
 bool PppdDialUp::run(const QString& program, const QString& peer) const
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({peer});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    return m_runner->startDetached(program, {peer});
 }
 
 DialUpResult<std::vector<DialUpConnection>> PppdDialUp::connections()
@@ -576,14 +572,8 @@ bool PppdDialUp::startPppd(Dialling& d, const QString& userName, const QString& 
         u"\"$1\" call \"$2\" nodetach logfd 2 ${6:+file} ${6:+\"$6\"} 2>\"$3\" </dev/null >/dev/null & "
         u"echo $! > \"$5\"; wait $!; code=$?; "
         u"[ -n \"$6\" ] && rm -f \"$6\"; echo $code > \"$4\""_s;
-    QProcess process;
-    process.setProgram(m_paths.shell);
-    process.setArguments({u"-c"_s, script, u"vestrel-pppd"_s, m_paths.pppd, d.peer, d.logFile,
-                          d.statusFile, d.pidFile, d.optionsFile});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    return m_runner->startDetached(m_paths.shell, {u"-c"_s, script, u"vestrel-pppd"_s, m_paths.pppd, d.peer,
+                                                   d.logFile, d.statusFile, d.pidFile, d.optionsFile});
 }
 
 void PppdDialUp::removeFiles(const Dialling& d)

@@ -65,12 +65,15 @@ QString PppdPeerNumber(const QString& peerFileText, const QString& peersDir);
 // up stops it. A password counts as stored when the program's secrets file holds one for the
 // entry or a readable system secrets file holds the peer's user; a password given to dial()
 // reaches pppd through a private options file that is removed when the dial is over.
+class ProcessRunner;
+
 class PppdDialUp final : public QObject, public DialUpService {
     Q_OBJECT
 public:
+    // `runner` starts pppd's shell and poff (the system's when none).
     explicit PppdDialUp(PppdPaths paths = PppdPaths(),
                         InterfaceAddressLookup address = InterfaceIPv4Address, int pollMs = 500,
-                        int dialTimeoutMs = 60'000);
+                        int dialTimeoutMs = 60'000, std::shared_ptr<ProcessRunner> runner = {});
     ~PppdDialUp() override;
 
     DialUpResult<QStringList> entries() override;
@@ -142,6 +145,7 @@ private:
     PppdPaths m_paths;
     InterfaceAddressLookup m_address;
     int m_dialTimeoutMs;
+    std::shared_ptr<ProcessRunner> m_runner;
     mutable QMutex m_mutex;
     QMap<QString, DialUpHandle> m_handles;
     DialUpHandle m_nextHandle = 1;

@@ -1,4 +1,5 @@
 #include "platform/PppdDialUp.h"
+#include "platform/ProcessRunner.h"
 #include "support/FakeClock.h"
 #include "support/QStringPrinter.h"
 #include "support/TestFiles.h"
@@ -406,3 +407,31 @@ TEST(PppdDialUp, PasswordsAreTheProgramsOwnOrTheSystemsAndReachPppdPrivately)
     EXPECT_EQ(ppp.entryCredentials(u"isp"_s).value, (DialUpCredentials{u"mario rossi"_s, {}, false}));
     (void)h;
 }
+
+namespace {
+
+// The backend's programs go through its process runner: the dial's shell with pppd and the peer,
+// and a launch that fails is an unavailable service that leaves no dial behind.
+TEST(PppdDialUp, DialsThroughItsProcessRunner)
+{
+    PppdMachine machine;
+    machine.peer(u"isp"_s);
+    auto runner = std::make_shared<RecordingProcessRunner>();
+    PppdDialUp ppp(machine.paths(), fakeAddress, 500, 60'000, runner);
+    const DialUpResult<DialUpHandle> dialled = ppp.dial(u"isp"_s, {}, {}, {});
+    ASSERT_EQ(dialled.code, DialUpOk);
+    ASSERT_EQ(runner->calls.size(), 1u);
+    const RecordingProcessRunner::Call& call = runner->calls[0];
+    EXPECT_TRUE(call.detached);
+    EXPECT_EQ(call.request.program, machine.paths().shell);
+    ASSERT_GE(call.request.arguments.size(), 5);
+    EXPECT_EQ(call.request.arguments[3], machine.paths().pppd);
+    EXPECT_EQ(call.request.arguments[4], u"isp"_s);
+    EXPECT_EQ(ppp.hangUp(dialled.value), DialUpOk);
+
+    runner->detachedResult = false;
+    EXPECT_EQ(ppp.dial(u"isp"_s, {}, {}, {}).code, DialUpUnavailable);
+    EXPECT_TRUE(ppp.connections().value.empty());
+}
+
+} // namespace
