@@ -14,8 +14,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The programs it calls: the LAN messenger and the dialler.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "smbclient, ppp")
+# The programs it calls (the LAN messenger, the dialler) and Qt's own texts in Italian.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "smbclient, ppp, qt6-translations-l10n")
+# The desktop services it watches when the machine has them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "network-manager, modemmanager")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvane.invalid/vestrel")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package-work)
