@@ -28,17 +28,20 @@ TFormSettings::TFormSettings(QWidget* window)
     : QObject(window), m_window(window), m_section(sectionOf(window)),
       m_sizeable(window->minimumSize() != window->maximumSize())
 {
-    const QRect designed = window->geometry();
+    // One system both ways: Top and Left are the corner of the window's frame (pos() and move()),
+    // Width and Height the size of its inside (size() and resize()). Restoring the inside's corner
+    // while saving the frame's would move a framed window by its frame at every start.
+    const QSize designed = window->size();
     m_loaded.setTop(ReadRegInteger(m_section, u"Top"_s, 20));
     m_loaded.setLeft(ReadRegInteger(m_section, u"Left"_s, 20));
     if (m_sizeable) {
         m_loaded.setWidth(ReadRegInteger(m_section, u"Width"_s, designed.width()));
         m_loaded.setHeight(ReadRegInteger(m_section, u"Height"_s, designed.height()));
-        window->setGeometry(m_loaded);
+        window->resize(m_loaded.size());
     } else {
-        m_loaded.setSize(designed.size());
-        window->move(m_loaded.topLeft());
+        m_loaded.setSize(designed);
     }
+    window->move(m_loaded.topLeft());
     m_current = m_loaded;
     // Moves and resizes are followed as they happen, so the values are at hand when the window's
     // destruction deletes this object.

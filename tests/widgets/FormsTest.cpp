@@ -64,11 +64,19 @@ TEST_F(FormsTest, SizeableWindowKeepsItsSize)
         EXPECT_EQ(window.size(), QSize(300, 200));
         window.resize(420, 240);
     }
-    QWidget again;
-    again.setObjectName(u"fmGrande"_s);
-    again.resize(300, 200);
-    RememberSettings(&again);
-    EXPECT_EQ(again.size(), QSize(420, 240));
+    const QStringList written = writtenKeys();
+    {
+        QWidget again;
+        again.setObjectName(u"fmGrande"_s);
+        again.resize(300, 200);
+        RememberSettings(&again);
+        EXPECT_EQ(again.size(), QSize(420, 240));
+        // Shown and closed untouched, it is where it was: nothing more is written.
+        again.show();
+        EXPECT_EQ(again.pos(), QPoint(20, 20));
+        again.close();
+    }
+    EXPECT_EQ(writtenKeys(), written);
 }
 
 TEST_F(FormsTest, CentredWindowIsRefused)
