@@ -37,6 +37,7 @@
 #include "sms/HTMLControl.h"
 #include "platform/NetworkAccess.h"
 #include "skins/DataSkins.h"
+#include "skins/SkinnedWindow.h"
 #include "sms/SmsStores.h"
 #include "tariff/Agenda.h"
 #include "tariff/Taxations.h"
@@ -83,6 +84,7 @@ Program::~Program()
     // The windows and the data module go before the stores they show.
     m_guard.reset();
     m_windows.reset();
+    m_skinned.reset();
     m_skins.reset();
     m_window.reset();
     m_reporter.reset();
@@ -125,9 +127,10 @@ void Program::createSharedObjects()
     m_reporter = std::make_unique<ExceptionReporter>(m_data.get(), &Settings());
     ExceptionReporter::setInstance(m_reporter.get());
     m_window = std::make_unique<TfmMain>(MainContext{*m_data, Settings(), Taxations(), Log(), *m_balloons});
-    m_skins = std::make_unique<TDataSkins>(m_window.get());
+    m_skins = std::make_unique<TDataSkins>();
+    m_skinned = std::make_unique<TSkinnedWindow>(*m_skins, m_window.get());
     m_stores->Attach(*m_skins, u"Skin.dat"_s, "TGateWayData");
-    m_window->SetSkins(m_skins.get());
+    m_window->SetSkins(m_skinned.get());
     m_windows = std::make_unique<ProgramWindows>(*this);
     MainWindowCommands commands = m_windows->Commands();
     // The windows closed by the end of the desktop session close the program as the session's end.

@@ -12,6 +12,7 @@ namespace vestrel {
 class ExceptionReporter;
 class TDataShare;
 class TDataSkins;
+class TSkinnedWindow;
 class TDataStores;
 class TDataUnits;
 class TOnlyOne;
@@ -55,6 +56,7 @@ public:
     TTaxations& Taxations() const;
     TDataUnits& Log() const;
     TDataSkins& Skins() const { return *m_skins; }
+    TSkinnedWindow& SkinnedMain() const { return *m_skinned; }
     SmsStores& Sms() const { return *m_sms; }
     TMessenger& Messenger() const { return *m_messenger; }
     TConnectionChecks& Checks() const { return *m_checks; }
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<ExceptionReporter> m_reporter;
     std::unique_ptr<TfmMain> m_window;
     std::unique_ptr<TDataSkins> m_skins;
+    std::unique_ptr<TSkinnedWindow> m_skinned;
     std::unique_ptr<ProgramWindows> m_windows;
     std::unique_ptr<TOnlyOne> m_guard;
     std::unique_ptr<TfmSetupSplash> m_setup;

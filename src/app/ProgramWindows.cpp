@@ -209,7 +209,7 @@ void ProgramWindows::openSkinDesigner()
             return profile ? profile->SkinName() : QString();
         };
         hooks.applyAsProfileSkin = [this](const QString& name) { m_program.MainWindow().ReapplySkin(name); };
-        auto* window = new TfmSkinDesigner(m_program.Skins(), hooks);
+        auto* window = new TfmSkinDesigner(m_program.SkinnedMain(), hooks);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });

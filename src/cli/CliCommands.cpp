@@ -17,6 +17,7 @@
 #include "monitor/DataStores.h"
 #include "monitor/Status.h"
 #include "services/ServiceStores.h"
+#include "skins/SkinStores.h"
 #include "tariff/TariffStores.h"
 
 #include "common/ProcessValues.h"
@@ -243,6 +244,7 @@ void RegisterAllCommands()
     RegisterTariffStores();
     RegisterMonitorStores();
     RegisterServiceStores();
+    RegisterSkinStores();
 
     RegisterStoreCommands();
     RegisterTariffCommands();

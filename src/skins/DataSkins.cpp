@@ -1,6 +1,5 @@
 #include "DataSkins.h"
 
-#include "SkinControl.h"
 #include "SkinConvert.h"
 
 #include "common/Dialogs.h"
@@ -9,38 +8,14 @@
 #include "common/StringHelpers.h"
 #include "common/VestrelError.h"
 
-#include <QAbstractButton>
 #include <QFile>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
 
 namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 using namespace store;
 
-TDataSkins::TDataSkins(QWidget* skinnedWindow, QObject* owner)
-    : TPersistentComponent(owner)
-    , m_window(skinnedWindow) {
-    if (!skinnedWindow)
-        return;
-    QList<QWidget*> controls;
-    for (QObject* child : skinnedWindow->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
-            controls.append(w);
-    m_surface = new TSkinControl(skinnedWindow);
-    m_surface->hide();
-    for (QWidget* w : controls) {
-        const bool shown = !w->isHidden();
-        const QPoint at = w->pos();
-        w->setParent(m_surface);
-        w->move(at);
-        if (shown)
-            w->show();
-    }
-}
+TDataSkins::TDataSkins(QObject* owner) : TPersistentComponent(owner) {}
 
 TDataSkins::~TDataSkins() {
     SaveOnDestroy();
@@ -76,27 +51,6 @@ QString TDataSkins::UniqueSkinName(const QString& name) const {
     }
 }
 
-void TDataSkins::ForgetSkin(const TSkinItemEx* item) {
-    if (m_current == item)
-        m_current = nullptr;
-}
-
-QList<QWidget*> TDataSkins::SkinnedControls() const {
-    QList<QWidget*> controls;
-    const auto collect = [&controls](const QWidget* parent, const QWidget* skip) {
-        for (QObject* child : parent->children()) {
-            auto* w = qobject_cast<QWidget*>(child);
-            if (w && w != skip && !w->isWindow() && !TrimBlanks(w->objectName()).isEmpty())
-                controls.append(w);
-        }
-    };
-    if (m_surface)
-        collect(m_surface, nullptr);
-    if (m_window)
-        collect(m_window, m_surface);
-    return controls;
-}
-
 TSkinItemEx* TDataSkins::AddSkin(const QString& name, const QString& description,
                                  const TPicture* picture) {
     const QString failure = u"Impossibile aggiungere la skin: "_s + name + u"\r\r"_s;
@@ -119,7 +73,8 @@ TSkinItemEx* TDataSkins::AddSkin(const QString& name, const QString& description
             file.SetWidthForm(450);
             file.SetColorForm(clNavy);
         }
-        captureInto(*file.Component(), SkinnedControls());
+        if (CaptureNewControls)
+            CaptureNewControls(*file.Component());
         file.Pack();
         file.Release();
         SetModified(true);
@@ -158,157 +113,6 @@ void TDataSkins::ModifySkin(TSkinItemEx* item, const QString& name, const TPictu
         SetModified(true);
     } catch (const VestrelError& e) {
         throw VestrelError(u"Impossibile modificare la skin: "_s + name + u"\r\r"_s + e.message());
-    }
-}
-
-void TDataSkins::ApplySkin(const QString& name) {
-    TSkinItemEx* item = FindSkin(name);
-    if (!item)
-        throw VestrelError(u"Impossibile trovare la skin: "_s + name);
-    if (item == m_current)
-        return;
-    if (m_current)
-        m_current->SkinFileEx().Release();
-    // Not current until unpacked: a skin that fails to unpack is tried again next time.
-    m_current = nullptr;
-    TSkinFileEx& file = item->SkinFileEx();
-    file.Unpack();
-    m_current = item;
-    if (m_window) {
-        shapeWindow(file);
-        placeControls(*file.Component());
-        positionWindow(file);
-    }
-    if (OnSkinChange)
-        OnSkinChange(this, item);
-}
-
-void TDataSkins::ReapplySkin(const QString& name) {
-    if (m_current && SameSkinName(m_current->Nome(), name))
-        ForgetCurrentSkin();
-    ApplySkin(name);
-}
-
-void TDataSkins::ForgetCurrentSkin() {
-    if (m_current)
-        m_current->SkinFileEx().Release();
-    m_current = nullptr;
-}
-
-void TDataSkins::shapeWindow(TSkinFileEx& file) {
-    QWidget& window = *m_window;
-    if (!m_shaped) {
-        m_originalFlags = window.windowFlags();
-        m_originalSize = window.size();
-        m_shaped = true;
-    }
-    if (!window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
-        const bool visible = window.isVisible();
-        window.setWindowFlag(Qt::FramelessWindowHint, true);
-        if (visible)
-            window.show();
-    }
-    m_surface->show();
-    m_surface->lower();
-    const TSkinComponent& component = *file.Component();
-    if (file.Kind() == skBitmap) {
-        const QImage& picture = component.Picture().Image();
-        if (!picture.isNull())
-            window.resize(picture.size());
-        if (file.Transparent() && !picture.isNull())
-            window.setMask(file.OutlineRegion());
-        else
-            window.clearMask();
-        m_surface->SetSkin(picture, file.Transparent(), file.TransparentColor(), file.Tolerance());
-    } else {
-        window.clearMask();
-        window.resize(file.WidthForm(), file.HeightForm());
-        m_surface->SetSkin(QImage(), false, clNone, clNone);
-    }
-    QPalette pal = window.palette();
-    pal.setColor(QPalette::Window, file.Kind() == skForm
-                                       ? ToQColor(file.ColorForm())
-                                       : QGuiApplication::palette().color(QPalette::Window));
-    window.setPalette(pal);
-    window.setAutoFillBackground(true);
-    m_surface->setGeometry(window.rect());
-    window.update();
-}
-
-void TDataSkins::placeControls(const TSkinComponent& component) {
-    PlaceSkinControls(component, SkinnedControls());
-}
-
-void PlaceSkinControls(const TSkinComponent& component, const QList<QWidget*>& controls) {
-    for (QWidget* control : controls) {
-        const TControlItem* item = component.Controls().Find(control->objectName());
-        if (!item)
-            continue;
-        control->setFont(ToQFont(item->Font()));
-        SetTextColor(*control, ToQColor(item->Font().Color()));
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            SetButtonGlyph(*button, item->Glyph().Image());
-        } else if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->resize(label->width(), QFontMetrics(label->font()).height());
-        }
-        control->move(item->Left(), item->Top());
-    }
-}
-
-void TDataSkins::positionWindow(TSkinFileEx& file) {
-    QWidget& window = *m_window;
-    QRegion desktop;
-    for (const QScreen* screen : QGuiApplication::screens())
-        desktop += screen->availableGeometry();
-    const QRect placed(file.LeftForm(), file.TopForm(), window.width(), window.height());
-    if (!desktop.isEmpty() && !desktop.intersects(placed)) {
-        file.SetTopForm(0);
-        file.SetLeftForm(0);
-        SetModified(true);
-    }
-    window.move(file.LeftForm(), file.TopForm());
-}
-
-void TDataSkins::CaptureControls(TSkinItemEx* item) {
-    CaptureControls(item, SkinnedControls());
-}
-
-void TDataSkins::CaptureControls(TSkinItemEx* item, const QList<QWidget*>& controls) {
-    TSkinFileEx& file = item->SkinFileEx();
-    const bool wasUnpacked = file.Unpacked();
-    file.Unpack();
-    captureInto(*file.Component(), controls);
-    file.Pack();
-    if (!wasUnpacked)
-        file.Release();
-}
-
-void TDataSkins::captureInto(TSkinComponent& component, const QList<QWidget*>& controls) {
-    for (const QWidget* control : controls) {
-        const QString name = control->objectName();
-        if (TrimBlanks(name).isEmpty())
-            continue;
-        TControlItem* item = component.Controls().FindOrAdd(name);
-        item->SetTop(control->y());
-        item->SetLeft(control->x());
-        item->SetName(name);
-        AssignFont(item->Font(), control->font(), TextColorOf(*control));
-        if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-            item->Glyph().SetImage(ButtonGlyph(*button));
-    }
-    SetModified(true);
-}
-
-void TDataSkins::RememberPosition() {
-    if (!m_current || !m_window)
-        return;
-    TSkinFileEx& file = m_current->SkinFileEx();
-    const QPoint at = m_window->pos();
-    if (at.y() != file.TopForm() || at.x() != file.LeftForm()) {
-        file.SetTopForm(at.y());
-        file.SetLeftForm(at.x());
-        SetModified(true);
     }
 }
 

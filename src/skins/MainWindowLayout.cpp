@@ -2,6 +2,7 @@
 
 #include "SkinArtwork.h"
 #include "SkinConvert.h"
+#include "SkinWidgets.h"
 
 #include <QAbstractButton>
 #include <QFrame>

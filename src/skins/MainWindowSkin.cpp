@@ -1,6 +1,7 @@
 #include "MainWindowSkin.h"
 
 #include "DataSkins.h"
+#include "SkinnedWindow.h"
 
 #include "common/Dialogs.h"
 #include "common/VestrelError.h"
@@ -16,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void applyNamed(TDataSkins& skins, const QString& name, TProfileItem& profile,
+void applyNamed(TSkinnedWindow& skins, const QString& name, TProfileItem& profile,
                 const SkinChangeHooks& hooks) {
     const bool wasVisible = hooks.hideWindow ? hooks.hideWindow() : false;
     if (hooks.resetFigures)
@@ -41,13 +42,14 @@ QString ShownSkinName(const TTaxItem* tax, const TProfileItem& profile) {
     return profile.SkinName();
 }
 
-void ApplyShownSkin(TDataSkins& skins, TTaxItem* tax, TProfileItem& profile,
+void ApplyShownSkin(TSkinnedWindow& window, TTaxItem* tax, TProfileItem& profile,
                     const SkinChangeHooks& hooks) {
+    TDataSkins& skins = window.Store();
     const QString name = ShownSkinName(tax, profile);
-    if (skins.CurrentSkin() && SameSkinName(skins.CurrentSkin()->Nome(), name))
+    if (window.CurrentSkin() && SameSkinName(window.CurrentSkin()->Nome(), name))
         return;
     try {
-        applyNamed(skins, name, profile, hooks);
+        applyNamed(window, name, profile, hooks);
         return;
     } catch (const VestrelError&) {
         if (skins.SkinsEx().Count() <= 1) {
@@ -68,7 +70,7 @@ void ApplyShownSkin(TDataSkins& skins, TTaxItem* tax, TProfileItem& profile,
         tax->SetSkinName(first);
     else
         profile.SetSkinName(first);
-    applyNamed(skins, first, profile, hooks);
+    applyNamed(window, first, profile, hooks);
 }
 
 void FillSkinMenu(QMenu* menu, const TDataSkins& skins, const QString& current,

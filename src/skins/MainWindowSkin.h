@@ -9,6 +9,7 @@ class QMenu;
 namespace vestrel {
 
 class TDataSkins;
+class TSkinnedWindow;
 class TProfileItem;
 class TTaxItem;
 
@@ -29,7 +30,7 @@ struct SkinChangeHooks {
 // saved) and the corruption is raised; otherwise the user is told, the failing reference (the
 // tariff's or the profile's) is replaced with the first other skin, and that one is applied,
 // its own failure passing on.
-void ApplyShownSkin(TDataSkins& skins, TTaxItem* tax, TProfileItem& profile,
+void ApplyShownSkin(TSkinnedWindow& window, TTaxItem* tax, TProfileItem& profile,
                     const SkinChangeHooks& hooks);
 
 // The "S&kin..." submenu: one checkable item per skin, the current one checked; choosing one

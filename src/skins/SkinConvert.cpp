@@ -1,11 +1,7 @@
 #include "SkinConvert.h"
 
-#include <QAbstractButton>
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QPixmap>
-#include <QWidget>
 
 #include <cmath>
 
@@ -14,8 +10,6 @@ namespace vestrel {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const char* const GlyphProperty = "vestrelSkinGlyph";
 
 QColor systemColor(int index) {
     const QPalette pal = QGuiApplication::palette();
@@ -116,48 +110,6 @@ void AssignFont(store::TFont& target, const QFont& font, const QColor& color) {
     target.SetStyle(style);
     target.SetPitch(font.fixedPitch() ? store::fpFixed : store::fpDefault);
     target.SetColor(FromQColor(color));
-}
-
-QColor TextColorOf(const QWidget& control) {
-    if (qobject_cast<const QAbstractButton*>(&control))
-        return control.palette().color(QPalette::ButtonText);
-    return control.palette().color(QPalette::WindowText);
-}
-
-void SetTextColor(QWidget& control, const QColor& color) {
-    if (!color.isValid())
-        return;
-    QPalette pal = control.palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    pal.setColor(QPalette::Text, color);
-    control.setPalette(pal);
-}
-
-void SetButtonGlyph(QAbstractButton& button, const QImage& glyph) {
-    button.setProperty(GlyphProperty, glyph);
-    if (glyph.isNull()) {
-        button.setIcon(QIcon());
-        return;
-    }
-    QPixmap pixmap = QPixmap::fromImage(glyph);
-    const QColor key = glyph.pixelColor(0, glyph.height() - 1);
-    pixmap.setMask(QBitmap::fromImage(glyph.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
-    button.setIcon(QIcon(pixmap));
-    button.setIconSize(glyph.size());
-    button.resize(glyph.width() + 2, glyph.height() + 2);
-}
-
-QImage ButtonGlyph(const QAbstractButton& button) {
-    const QVariant kept = button.property(GlyphProperty);
-    if (kept.isValid())
-        return kept.value<QImage>();
-    const QIcon icon = button.icon();
-    if (icon.isNull())
-        return {};
-    const QList<QSize> sizes = icon.availableSizes();
-    const QSize size = sizes.isEmpty() ? button.iconSize() : sizes.first();
-    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 qint32 BottomLeftColor(const QImage& image) {

@@ -6,9 +6,6 @@
 #include <QFont>
 #include <QImage>
 
-class QAbstractButton;
-class QWidget;
-
 namespace vestrel {
 
 // A colour as stored: 0x00BBGGRR, system colours 0x800000nn, clNone for "no colour".
@@ -29,16 +26,6 @@ QFont ToQFont(const store::TFont& font);
 // Records family, pixel height, style and pitch of the font and the colour; the character set
 // is kept.
 void AssignFont(store::TFont& target, const QFont& font, const QColor& color);
-
-// The colour a control's text is drawn in, and setting it (labels and buttons alike).
-QColor TextColorOf(const QWidget& control);
-void SetTextColor(QWidget& control, const QColor& color);
-
-// A button image as the skins keep it: the colour of its bottom-left pixel is see-through.
-// Setting a non-empty image also makes the button 2 pixels wider and taller than it; an empty
-// one removes the image and keeps the size.
-void SetButtonGlyph(QAbstractButton& button, const QImage& glyph);
-QImage ButtonGlyph(const QAbstractButton& button);
 
 // The bottom-left pixel of an image as a stored colour; clNone for an empty image.
 qint32 BottomLeftColor(const QImage& image);

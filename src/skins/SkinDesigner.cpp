@@ -1,6 +1,7 @@
 #include "SkinDesigner.h"
 
 #include "DataSkins.h"
+#include "SkinnedWindow.h"
 
 #include "common/Dialogs.h"
 #include "common/StringHelpers.h"
@@ -45,7 +46,8 @@ QImage ReadSkinPicture(const QString& fileName, QString* error)
     return image;
 }
 
-TSkinDesigner::TSkinDesigner(TDataSkins& skins, SkinDesignerHooks hooks) : m_skins(skins), m_hooks(std::move(hooks)) {}
+TSkinDesigner::TSkinDesigner(TSkinnedWindow& skinned, SkinDesignerHooks hooks)
+    : m_skinned(skinned), m_skins(skinned.Store()), m_hooks(std::move(hooks)) {}
 
 TSkinDesigner::~TSkinDesigner()
 {
@@ -55,7 +57,7 @@ TSkinDesigner::~TSkinDesigner()
 void TSkinDesigner::releaseEdited()
 {
     // The skin the main window wears stays unpacked.
-    if (m_edited && m_edited != m_skins.CurrentSkin())
+    if (m_edited && m_edited != m_skinned.CurrentSkin())
         m_edited->SkinFileEx().Release();
     m_edited = nullptr;
     m_dirty = false;
@@ -108,7 +110,7 @@ void TSkinDesigner::Save(const QList<QWidget*>& copies)
     if (!m_edited)
         return;
     m_edited->SkinFileEx().Unpack();
-    m_skins.CaptureControls(m_edited, copies);
+    m_skinned.CaptureControls(m_edited, copies);
     m_dirty = false;
     reapplyIfProfileSkin(m_edited);
 }

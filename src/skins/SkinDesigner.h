@@ -14,6 +14,7 @@ class QWidget;
 namespace vestrel {
 
 class TDataSkins;
+class TSkinnedWindow;
 
 // The three icons of the designer's list.
 enum class SkinIconKind { TransparentBitmap, SolidBitmap, Classic };
@@ -48,12 +49,14 @@ struct SkinDesignerHooks {
 // shown in boxes; the operations say whether they were done.
 class TSkinDesigner {
 public:
-    TSkinDesigner(TDataSkins& skins, SkinDesignerHooks hooks);
+    TSkinDesigner(TSkinnedWindow& skinned, SkinDesignerHooks hooks);
     ~TSkinDesigner();
     TSkinDesigner(const TSkinDesigner&) = delete;
     TSkinDesigner& operator=(const TSkinDesigner&) = delete;
 
     TDataSkins& Skins() const { return m_skins; }
+    // The main window wearing the store's skins.
+    TSkinnedWindow& Skinned() const { return m_skinned; }
 
     // The skin shown in the preview; nullptr for none. The previous one is released unless the
     // main window wears it.
@@ -96,6 +99,7 @@ private:
     void reapplyIfProfileSkin(const TSkinItemEx* skin);
     void releaseEdited();
 
+    TSkinnedWindow& m_skinned;
     TDataSkins& m_skins;
     SkinDesignerHooks m_hooks;
     TSkinItemEx* m_edited = nullptr;

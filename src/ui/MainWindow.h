@@ -21,7 +21,7 @@ struct SkinChangeHooks;
 class MainMenu;
 class TCheckInternationalThread;
 class TDataShare;
-class TDataSkins;
+class TSkinnedWindow;
 class TDataUnits;
 class TNotifyIcon;
 class TSettings;
@@ -76,7 +76,7 @@ public:
     ~TfmMain() override;
 
     void SetCommands(MainWindowCommands commands) { m_commands = std::move(commands); }
-    void SetSkins(TDataSkins* skins) { m_skins = skins; }
+    void SetSkins(TSkinnedWindow* skins) { m_skins = skins; }
 
     // The start-up steps that belong to the window (in the program's order).
     void ShowTrayIcon();
@@ -154,7 +154,7 @@ private:
 
     MainContext m_ctx;
     MainWindowCommands m_commands;
-    TDataSkins* m_skins = nullptr;
+    TSkinnedWindow* m_skins = nullptr;
     std::map<QString, QLabel*> m_labels;
     std::map<QString, QAbstractButton*> m_buttons;
     FigureLabels m_figures;

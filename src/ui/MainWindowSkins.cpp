@@ -10,6 +10,7 @@
 #include "skins/BuiltInSkins.h"
 #include "skins/DataSkins.h"
 #include "skins/MainWindowSkin.h"
+#include "skins/SkinnedWindow.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,8 +23,8 @@ void TfmMain::WireSkins()
 {
     if (!m_skins)
         return;
-    m_skins->OnEmptySkin = [this](store::TPersistentComponent*) { AddBuiltInSkins(*m_skins); };
-    m_skins->OnSkinChange = [this](TDataSkins*, TSkinItemEx*) {
+    m_skins->Store().OnEmptySkin = [this](store::TPersistentComponent*) { AddBuiltInSkins(m_skins->Store()); };
+    m_skins->Store().OnSkinChange = [this](TDataSkins*, TSkinItemEx*) {
         m_redrawBytes = true;
         BuildSkinsMenu();
     };
@@ -52,7 +53,7 @@ void TfmMain::ApplyCurrentSkin()
 {
     TStatus& status = m_ctx.data.Status();
     TProfileItem* profile = status.Profile();
-    if (m_skins && profile && m_skins->SkinsEx().Count() > 0)
+    if (m_skins && profile && m_skins->Store().SkinsEx().Count() > 0)
         ApplyShownSkin(*m_skins, status.Tax(), *profile, skinHooks());
 }
 
@@ -61,7 +62,7 @@ void TfmMain::BuildSkinsMenu()
     if (!m_skins)
         return;
     const TSkinItemEx* current = m_skins->CurrentSkin();
-    FillSkinMenu(m_menu->Skins(), *m_skins, current ? current->Nome() : QString(),
+    FillSkinMenu(m_menu->Skins(), m_skins->Store(), current ? current->Nome() : QString(),
                  [this](const QString& name) { ChangeSkin(name); });
     m_menu->Skins()->addSeparator();
     QAction* designer = m_menu->Skins()->addAction(u"&Modifica le skin..."_s);

@@ -92,6 +92,26 @@ TEST_F(CliTest, ResaveDecodesIntoTheNamedClassAndWritesTheSameBytes)
     EXPECT_EQ(f.readAll(), bytes);
 }
 
+// The skin store is decoded without the windows: a file written by the program (a bitmap skin
+// and a classic one, with the main window's controls) comes back byte for byte.
+TEST_F(CliTest, ResaveKeepsAProgramWrittenSkinFile)
+{
+    const QString in = QStringLiteral(VESTREL_TEST_DATA) + u"/skins/Skin.dat"_s;
+    QFile original(in);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QString out = dir.filePath(u"Skin.dat"_s);
+    const CliResult r = RunCli({u"resave"_s, in, out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), original.readAll());
+
+    const CliResult dumped = RunCli({u"dump"_s, in});
+    EXPECT_EQ(dumped.code, 0);
+    EXPECT_TRUE(dumped.out.startsWith(u"object TDataSkins\n"_s));
+    EXPECT_TRUE(dumped.out.contains(u"Nome = 'Classica'"_s));
+}
+
 TEST_F(CliTest, ResaveFailures)
 {
     const CliResult unknown = RunCli({u"resave"_s, write(u"x.dat"_s, StreamBytes().header("TNobody", "").end()),

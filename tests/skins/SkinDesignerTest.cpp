@@ -33,9 +33,9 @@ protected:
         hooks.applyAsProfileSkin = [this](const QString& name) {
             applied << name;
             profileSkin = name;
-            skins.ReapplySkin(name);
+            skinned.ReapplySkin(name);
         };
-        skins.ApplySkin(profileSkin);
+        skinned.ApplySkin(profileSkin);
     }
 
     const TControlItem* recorded(const QString& skin, const QString& control) {
@@ -45,7 +45,8 @@ protected:
     }
 
     SkinnedWindow window;
-    TDataSkins skins{&window};
+    TDataSkins skins;
+    TSkinnedWindow skinned{skins, &window};
     QString profileSkin = u"<Predefinita>"_s;
     QStringList applied;
     SkinDesignerHooks hooks;
@@ -71,7 +72,7 @@ TEST_F(DesignerTest, SaveRecordsTheCopiesPacksAndReappliesOnlyTheProfilesSkin) {
     for (const QString& name : {u"Verde"_s, u"<Predefinita>"_s}) {
         SCOPED_TRACE(name.toStdString());
         applied.clear();
-        TSkinDesigner designer(skins, hooks);
+        TSkinDesigner designer(skinned, hooks);
         designer.Edit(skins.FindSkin(name));
         const QByteArray before = skins.FindSkin(name)->SkinFileEx().Data();
         Copies copies(QPoint(7, 9));
@@ -103,7 +104,7 @@ TEST_F(DesignerTest, UnsavedChangesAreAskedAboutBeforeLeaving) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSkinItemEx* skin = skins.AddSkin(QString::fromLatin1(c.name), {}, nullptr);
-        TSkinDesigner designer(skins, hooks);
+        TSkinDesigner designer(skinned, hooks);
         designer.Edit(skin);
         Copies copies(QPoint(40, 2));
         EXPECT_TRUE(designer.ConfirmLeave(copies.list())) << "nothing changed yet";
@@ -122,7 +123,7 @@ TEST_F(DesignerTest, UnsavedChangesAreAskedAboutBeforeLeaving) {
 }
 
 TEST_F(DesignerTest, DeleteRefusesTheLastSkinAndGivesTheProfileAnotherOne) {
-    TSkinDesigner designer(skins, hooks);
+    TSkinDesigner designer(skinned, hooks);
     dialogs.setNextAnswer(DialogAnswer::No);
     EXPECT_FALSE(designer.DeleteSkin(skins.FindSkin(u"Verde"_s)));
     EXPECT_EQ(dialogs.shown.back().text, u"Eliminare la skin Verde"_s);
@@ -133,7 +134,7 @@ TEST_F(DesignerTest, DeleteRefusesTheLastSkinAndGivesTheProfileAnotherOne) {
     EXPECT_TRUE(designer.DeleteSkin(skins.FindSkin(u"<Predefinita>"_s)));
     EXPECT_EQ(designer.Edited(), nullptr);
     EXPECT_EQ(applied, QStringList{u"Skin old style"_s});
-    EXPECT_EQ(skins.CurrentSkin()->Nome(), u"Skin old style"_s);
+    EXPECT_EQ(skinned.CurrentSkin()->Nome(), u"Skin old style"_s);
 
     // Another skin goes without touching the profile.
     dialogs.setNextAnswer(DialogAnswer::Yes);
@@ -154,7 +155,7 @@ TEST_F(DesignerTest, DeleteRefusesTheLastSkinAndGivesTheProfileAnotherOne) {
 }
 
 TEST_F(DesignerTest, RestoringTheFactorySkinsDeletesTheFileAndSavesNothingMore) {
-    TSkinDesigner designer(skins, hooks);
+    TSkinDesigner designer(skinned, hooks);
     EXPECT_FALSE(designer.RestoreFactorySkins());
     EXPECT_EQ(dialogs.shown.back().text, u"Ripristina le skin predefinite?"_s);
     EXPECT_TRUE(QFile::exists(path()));
@@ -170,7 +171,7 @@ TEST_F(DesignerTest, RestoringTheFactorySkinsDeletesTheFileAndSavesNothingMore) 
 }
 
 TEST_F(DesignerTest, NewAndModifiedSkinsCheckTheirDataFirst) {
-    TSkinDesigner designer(skins, hooks);
+    TSkinDesigner designer(skinned, hooks);
     const QImage picture = PlainPicture(80, 20);
     EXPECT_EQ(designer.NewBitmapSkin(u" "_s, {}, picture), nullptr);
     EXPECT_EQ(dialogs.shown.back().text, u"Manca il nome della skin!"_s);
@@ -213,7 +214,7 @@ TEST_F(DesignerTest, NewAndModifiedSkinsCheckTheirDataFirst) {
     // Renaming the profile's skin keeps it the profile's.
     EXPECT_TRUE(designer.ModifyBitmapSkin(skins.FindSkin(u"<Predefinita>"_s), u"Pesce"_s, {}, QImage()));
     EXPECT_EQ(profileSkin, u"Pesce"_s);
-    EXPECT_EQ(skins.CurrentSkin()->Nome(), u"Pesce"_s);
+    EXPECT_EQ(skinned.CurrentSkin()->Nome(), u"Pesce"_s);
 }
 
 TEST_F(DesignerTest, UnreadablePicturesAndClassicSizes) {
@@ -236,7 +237,7 @@ TEST_F(DesignerTest, UnreadablePicturesAndClassicSizes) {
 }
 
 TEST_F(DesignerTest, WindowDragsACopyAsksBeforeSwitchingAndSavesIntoTheSkin) {
-    TfmSkinDesigner designer(skins, hooks);
+    TfmSkinDesigner designer(skinned, hooks);
     EXPECT_EQ(designer.Designer().Edited()->Nome(), u"<Predefinita>"_s);
     ASSERT_TRUE(designer.SelectSkin(u"Verde"_s));
     EXPECT_EQ(designer.Preview()->size(), QSize(60, 30));
@@ -292,7 +293,7 @@ TEST_F(DesignerTest, FilesDroppedOnTheListAreImportedInTheirOrder) {
         other.Save();
     }
 
-    TfmSkinDesigner designer(skins, hooks);
+    TfmSkinDesigner designer(skinned, hooks);
     designer.List()->DropFiles({path(u"altre.dat"_s), path(u"manca.dat"_s)});
     QStringList names;
     for (int i = 0; i < designer.List()->topLevelItemCount(); ++i)

@@ -69,7 +69,8 @@ TEST_F(SkinsTest, BuiltInSkinsAreMadeOnFirstStartAndReadBackByteForByte) {
     QByteArray saved;
     {
         SkinnedWindow window;
-        TDataSkins skins(&window);
+        TDataSkins skins;
+        TSkinnedWindow skinned(skins, &window);
         skins.OnEmptySkin = &addBuiltIns;
         skins.SetFileName(path());
         EXPECT_EQ(skinNames(skins), QStringList({u"<Predefinita>"_s, u"Skin old style"_s}));
@@ -78,7 +79,8 @@ TEST_F(SkinsTest, BuiltInSkinsAreMadeOnFirstStartAndReadBackByteForByte) {
         saved = ReadFile(path());
     }
     SkinnedWindow window;
-    TDataSkins skins(&window);
+    TDataSkins skins;
+    TSkinnedWindow skinned(skins, &window);
     bool emptied = false;
     skins.OnEmptySkin = [&emptied](TPersistentComponent*) { emptied = true; };
     skins.SetFileName(path());
@@ -97,10 +99,10 @@ TEST_F(SkinsTest, BuiltInSkinsAreMadeOnFirstStartAndReadBackByteForByte) {
     EXPECT_EQ(oldStyle->SkinFileEx().WidthForm(), 199);
     EXPECT_EQ(oldStyle->SkinFileEx().HeightForm(), 14);
 
-    skins.ApplySkin(u"<Predefinita>"_s);
+    skinned.ApplySkin(u"<Predefinita>"_s);
     EXPECT_EQ(window.size(), DefaultSkinArtwork().size());
     EXPECT_FALSE(window.mask().isEmpty());
-    skins.ApplySkin(u"Skin old style"_s);
+    skinned.ApplySkin(u"Skin old style"_s);
     EXPECT_EQ(window.size(), QSize(199, 14));
     EXPECT_TRUE(window.mask().isEmpty());
 }
@@ -310,7 +312,8 @@ TEST_F(SkinsTest, OlderLayoutSkinsAreConvertedWhenLoaded) {
     ASSERT_TRUE(ReadFile(path()).contains("SkinFile.Picture.Data"));
 
     SkinnedWindow window;
-    TDataSkins skins(&window);
+    TDataSkins skins;
+    TSkinnedWindow skinned(skins, &window);
     skins.SetFileName(path());
     EXPECT_EQ(skins.Skins().Count(), 0);
     EXPECT_EQ(skinNames(skins), QStringList({u"Vecchia"_s, u"Vecchia1"_s, u"Classica"_s}));
@@ -388,12 +391,13 @@ TEST_F(SkinsTest, DamagedPackedBytesRaiseTheDecodersErrorAndLeaveNoCurrentSkin) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SkinnedWindow window;
-        TDataSkins skins(&window);
+        TDataSkins skins;
+        TSkinnedWindow skinned(skins, &window);
         TSkinItemEx* item = skins.AddSkin(u"Rotta"_s, {}, nullptr);
         item->SkinFileEx().SetKind(skBitmap);
         item->SkinFileEx().SetData(row.data);
-        EXPECT_EQ(failure([&] { skins.ApplySkin(u"Rotta"_s); }), row.message);
-        EXPECT_EQ(skins.CurrentSkin(), nullptr);
+        EXPECT_EQ(failure([&] { skinned.ApplySkin(u"Rotta"_s); }), row.message);
+        EXPECT_EQ(skinned.CurrentSkin(), nullptr);
         EXPECT_FALSE(item->SkinFileEx().Unpacked());
     }
 }

@@ -70,7 +70,8 @@ protected:
     }
 
     SkinnedWindow window;
-    TDataSkins skins{&window};
+    TDataSkins skins;
+    TSkinnedWindow skinned{skins, &window};
     TProfileItem profile;
     TTaxItem tax;
     SkinChangeHooks hooks;
@@ -81,17 +82,18 @@ protected:
 
 TEST_F(SkinsTest, SurfaceHoldsTheControlsAndPassesMouseButtonsToTheWindow) {
     SkinnedWindow window;
-    TDataSkins skins(&window);
-    TSkinControl* surface = skins.Surface();
+    TDataSkins skins;
+    TSkinnedWindow skinned{skins, &window};
+    TSkinControl* surface = skinned.Surface();
     ASSERT_NE(surface, nullptr);
     EXPECT_TRUE(surface->isHidden());
     for (const DesignControl& d : MainWindowDesign())
         EXPECT_EQ(window.control(d.name)->parentWidget(), surface) << d.name;
     EXPECT_EQ(window.control("ProgressBar")->parentWidget(), window.control("pnProgress"));
-    EXPECT_EQ(skins.SkinnedControls().size(), qsizetype(MainWindowDesign().size()));
+    EXPECT_EQ(skinned.SkinnedControls().size(), qsizetype(MainWindowDesign().size()));
 
     skins.AddSkin(u"Classica"_s, {}, nullptr);
-    skins.ApplySkin(u"Classica"_s);
+    skinned.ApplySkin(u"Classica"_s);
     EXPECT_FALSE(surface->isHidden());
     EXPECT_EQ(surface->geometry(), window.rect());
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 100), QPointF(200, 100),
@@ -147,7 +149,8 @@ TEST(OutlineRegionTest, CutsTheKeyColourOutOfThePictureLessItsLastColumnAndRow) 
 
 TEST_F(SkinsTest, ApplyingABitmapSkinShapesTheWindowAndPlacesTheControls) {
     SkinnedWindow window;
-    TDataSkins skins(&window);
+    TDataSkins skins;
+    TSkinnedWindow skinned{skins, &window};
     QImage picture = PlainPicture(120, 40, qRgb(0, 90, 90), Key);
     for (int y = 0; y < 40; ++y)
         picture.setPixel(119, y, Key), picture.setPixel(118, y, Key);
@@ -155,15 +158,15 @@ TEST_F(SkinsTest, ApplyingABitmapSkinShapesTheWindowAndPlacesTheControls) {
     TSkinItemEx* changed = nullptr;
     skins.OnSkinChange = [&changed](TDataSkins*, TSkinItemEx* skin) { changed = skin; };
 
-    skins.ApplySkin(u"FORMA"_s);
+    skinned.ApplySkin(u"FORMA"_s);
     EXPECT_EQ(changed, item);
-    EXPECT_EQ(skins.CurrentSkin(), item);
+    EXPECT_EQ(skinned.CurrentSkin(), item);
     EXPECT_TRUE(item->SkinFileEx().Unpacked());
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(window.size(), QSize(120, 40));
     EXPECT_EQ(window.mask(), QRegion(0, 0, 118, 39));
-    EXPECT_EQ(skins.Surface()->Picture(), picture);
-    EXPECT_EQ(skins.Surface()->TransparentColor(), RgbColor(255, 0, 255));
+    EXPECT_EQ(skinned.Surface()->Picture(), picture);
+    EXPECT_EQ(skinned.Surface()->TransparentColor(), RgbColor(255, 0, 255));
 
     auto* spesa = window.control<QLabel>("lbSpesa");
     EXPECT_EQ(spesa->pos(), QPoint(3, 4));
@@ -176,12 +179,12 @@ TEST_F(SkinsTest, ApplyingABitmapSkinShapesTheWindowAndPlacesTheControls) {
     EXPECT_EQ(info->iconSize(), QSize(20, 12));
 
     skins.SetTransparent(item, false);
-    skins.ReapplySkin(u"Forma"_s);
+    skinned.ReapplySkin(u"Forma"_s);
     EXPECT_TRUE(window.mask().isEmpty());
-    EXPECT_EQ(skins.Surface()->TransparentColor(), clNone);
+    EXPECT_EQ(skinned.Surface()->TransparentColor(), clNone);
 
     skins.AddSkin(u"Classica"_s, {}, nullptr);
-    skins.ApplySkin(u"Classica"_s);
+    skinned.ApplySkin(u"Classica"_s);
     EXPECT_FALSE(item->SkinFileEx().Unpacked());
     EXPECT_EQ(window.size(), QSize(450, 200));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 0, 0x80));
@@ -203,7 +206,8 @@ TEST_F(SkinsTest, ARememberedPositionOffTheDesktopIsResetWhenApplied) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SkinnedWindow window;
-        TDataSkins skins(&window);
+        TDataSkins skins;
+        TSkinnedWindow skinned(skins, &window);
         TSkinFileEx& file = skins.AddSkin(u"Posto"_s, {}, nullptr)->SkinFileEx();
         file.SetWidthForm(199);
         file.SetHeightForm(14);
@@ -211,7 +215,7 @@ TEST_F(SkinsTest, ARememberedPositionOffTheDesktopIsResetWhenApplied) {
         file.SetTopForm(row.remembered.y());
         skins.Save();
         skins.SetModified(false);
-        skins.ApplySkin(u"Posto"_s);
+        skinned.ApplySkin(u"Posto"_s);
         EXPECT_EQ(window.pos(), row.placed);
         EXPECT_EQ(QPoint(file.LeftForm(), file.TopForm()), row.placed);
         EXPECT_EQ(skins.Modified(), row.placed != row.remembered);
@@ -220,18 +224,19 @@ TEST_F(SkinsTest, ARememberedPositionOffTheDesktopIsResetWhenApplied) {
 
 TEST_F(SkinsTest, TheWindowsPositionAndControlsAreRecordedIntoTheSkin) {
     SkinnedWindow window;
-    TDataSkins skins(&window);
+    TDataSkins skins;
+    TSkinnedWindow skinned{skins, &window};
     AddBuiltInSkins(skins);
-    skins.ApplySkin(u"<Predefinita>"_s);
+    skinned.ApplySkin(u"<Predefinita>"_s);
     window.move(120, 80);
-    skins.RememberPosition();
-    const TSkinFileEx& file = skins.CurrentSkin()->SkinFileEx();
+    skinned.RememberPosition();
+    const TSkinFileEx& file = skinned.CurrentSkin()->SkinFileEx();
     EXPECT_EQ(QPoint(file.LeftForm(), file.TopForm()), QPoint(120, 80));
 
     // What applying placed, capturing records again.
     TSkinFileEx& captured = skins.AddSkin(u"Copia"_s, {}, nullptr)->SkinFileEx();
     captured.Unpack();
-    const TControlItems& applied = skins.CurrentSkin()->SkinFileEx().Component()->Controls();
+    const TControlItems& applied = skinned.CurrentSkin()->SkinFileEx().Component()->Controls();
     for (int i = 0; i < applied.Count(); ++i) {
         const TControlItem* a = applied[i];
         SCOPED_TRACE(a->Name().toStdString());
@@ -248,9 +253,10 @@ TEST_F(SkinsTest, TheWindowsPositionAndControlsAreRecordedIntoTheSkin) {
 
 TEST_F(SkinsTest, OldStyleShowsTheFourFiguresSideBySideInItsStrip) {
     SkinnedWindow window;
-    TDataSkins skins(&window);
+    TDataSkins skins;
+    TSkinnedWindow skinned{skins, &window};
     AddBuiltInSkins(skins);
-    skins.ApplySkin(u"Skin old style"_s);
+    skinned.ApplySkin(u"Skin old style"_s);
     const QRect strip(0, 0, 199, 14);
     QRect previous;
     for (const char* name : {"lbTempoTrascorso", "lbNumeroScatti", "lbVestrel", "lbSpesa"}) {
@@ -277,13 +283,13 @@ TEST_F(MainSkinTest, TheTariffsSkinComesBeforeTheProfiles) {
 
 TEST_F(MainSkinTest, ApplyingHidesResetsAndStoresTheNameOnce) {
     tax.SetSkinName(u"skin OLD style"_s);
-    ApplyShownSkin(skins, &tax, profile, hooks);
+    ApplyShownSkin(skinned, &tax, profile, hooks);
     EXPECT_EQ(calls, QStringList({u"hide"_s, u"reset"_s, u"restore"_s}));
-    EXPECT_EQ(skins.CurrentSkin()->Nome(), u"Skin old style"_s);
+    EXPECT_EQ(skinned.CurrentSkin()->Nome(), u"Skin old style"_s);
     EXPECT_EQ(profile.SkinName(), u"skin OLD style"_s);
 
     calls.clear();
-    ApplyShownSkin(skins, &tax, profile, hooks);
+    ApplyShownSkin(skinned, &tax, profile, hooks);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -306,7 +312,8 @@ TEST_F(MainSkinTest, ASkinThatFailsGivesWayToTheFirstOne) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SkinnedWindow w;
-        TDataSkins s(&w);
+        TDataSkins s;
+        TSkinnedWindow skinnedS(s, &w);
         AddBuiltInSkins(s);
         if (row.name == std::string("damaged first skin"))
             s.FindSkin(row.failing)->SkinFileEx().SetData("rotta");
@@ -315,25 +322,26 @@ TEST_F(MainSkinTest, ASkinThatFailsGivesWayToTheFirstOne) {
         TProfileItem p;
         p.SetSkinName(row.profileSkin);
         ScriptedDialogs boxes;
-        ApplyShownSkin(s, &t, p, hooks);
+        ApplyShownSkin(skinnedS, &t, p, hooks);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, u"Impossibile caricare la skin "_s + row.failing +
                                            u"\rCarico la prima disponibile..."_s);
-        EXPECT_EQ(s.CurrentSkin()->Nome(), row.fallback);
+        EXPECT_EQ(skinnedS.CurrentSkin()->Nome(), row.fallback);
         EXPECT_EQ(p.SkinName(), row.fallback);
         EXPECT_EQ(t.SkinName(), row.taxSkin.isEmpty() ? QString() : row.fallback);
     }
 }
 
 TEST_F(MainSkinTest, TheOnlySkinFailingDeletesTheSkinFile) {
-    TDataSkins single(&window);
+    TDataSkins single;
+    TSkinnedWindow skinnedSingle(single, &window);
     single.SetFileName(path());
     TSkinItemEx* only = single.AddSkin(u"Unica"_s, {}, nullptr);
     only->SkinFileEx().SetData("rotta");
     single.Save();
     profile.SetSkinName(u"Unica"_s);
     try {
-        ApplyShownSkin(single, nullptr, profile, hooks);
+        ApplyShownSkin(skinnedSingle, nullptr, profile, hooks);
         FAIL() << "no error raised";
     } catch (const VestrelError& e) {
         EXPECT_EQ(
@@ -376,7 +384,7 @@ TEST_F(MainSkinTest, BuiltInSkinsRenderReadably) {
     window.show();
     for (const auto& [name, file] : {std::pair{u"<Predefinita>"_s, u"/tmp/skin-predefinita.png"_s},
                                      std::pair{u"Skin old style"_s, u"/tmp/skin-oldstyle.png"_s}}) {
-        skins.ApplySkin(name);
+        skinned.ApplySkin(name);
         QApplication::processEvents();
         const QImage shot = window.grab().toImage();
         QImage scaled(shot.size() * 3, QImage::Format_RGB32);
@@ -395,7 +403,7 @@ TEST_F(MainSkinTest, BuiltInSkinsRenderReadably) {
         p.end();
         EXPECT_TRUE(scaled.save(file));
     }
-    skins.ApplySkin(u"<Predefinita>"_s);
+    skinned.ApplySkin(u"<Predefinita>"_s);
     const QRegion outline = window.mask();
     EXPECT_FALSE(outline.contains(QPoint(0, window.height() - 1)));
     for (const char* name : {"lbTempoTrascorso", "lbSpesa", "SpeedButtonStart", "pnProgress"})

@@ -4,6 +4,8 @@
 #include "skins/MainWindowLayout.h"
 #include "skins/Picture.h"
 #include "skins/SkinConvert.h"
+#include "skins/SkinWidgets.h"
+#include "skins/SkinnedWindow.h"
 
 #include "store/StreamBytes.h"
 #include "support/QStringPrinter.h"

@@ -6,6 +6,8 @@
 #include "common/Dialogs.h"
 #include "skins/DataSkins.h"
 #include "skins/SkinConvert.h"
+#include "skins/SkinWidgets.h"
+#include "skins/SkinnedWindow.h"
 #include "widgets/FormSettings.h"
 #include "widgets/ListViewEx.h"
 
@@ -60,7 +62,7 @@ QIcon KindIcon(SkinIconKind kind)
 
 } // namespace
 
-TfmSkinDesigner::TfmSkinDesigner(TDataSkins& skins, SkinDesignerHooks hooks, QWidget* parent)
+TfmSkinDesigner::TfmSkinDesigner(TSkinnedWindow& skins, SkinDesignerHooks hooks, QWidget* parent)
     : QMainWindow(parent), m_designer(skins, std::move(hooks))
 {
     setObjectName(u"fmSkinDesigner"_s);
@@ -212,7 +214,7 @@ void TfmSkinDesigner::onSelectionChanged()
 
 void TfmSkinDesigner::showEdited()
 {
-    m_preview->Show(m_designer, m_designer.Skins().SkinnedControls());
+    m_preview->Show(m_designer, m_designer.Skinned().SkinnedControls());
     showStatus();
 }
 

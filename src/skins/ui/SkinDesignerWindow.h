@@ -17,7 +17,7 @@ class TSkinPreview;
 // window's labels and buttons, and the commands on skins. Its rules live in TSkinDesigner.
 class TfmSkinDesigner : public QMainWindow {
 public:
-    TfmSkinDesigner(TDataSkins& skins, SkinDesignerHooks hooks, QWidget* parent = nullptr);
+    TfmSkinDesigner(TSkinnedWindow& skins, SkinDesignerHooks hooks, QWidget* parent = nullptr);
     ~TfmSkinDesigner() override;
 
     TSkinDesigner& Designer() { return m_designer; }

@@ -2,6 +2,8 @@
 
 #include "skins/DataSkins.h"
 #include "skins/SkinConvert.h"
+#include "skins/SkinWidgets.h"
+#include "skins/SkinnedWindow.h"
 #include "skins/SkinDesigner.h"
 
 #include <QAbstractButton>
