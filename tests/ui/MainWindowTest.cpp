@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "skins/DataSkins.h"
+#include "skins/SkinnedWindow.h"
 
 #include <QMenu>
 #include <QTest>
@@ -395,8 +396,9 @@ TEST_F(MainWindow, RunButtonWithoutManualApplicationsSaysSo)
 
 TEST_F(MainWindow, SkinMenuEndsWithTheDesigner)
 {
-    TDataSkins skins(window.get());
-    window->SetSkins(&skins);
+    TDataSkins skins;
+    TSkinnedWindow skinned(skins, window.get());
+    window->SetSkins(&skinned);
     int opened = 0;
     MainWindowCommands commands;
     commands.skinDesigner = [&] { ++opened; };
