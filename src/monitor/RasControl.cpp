@@ -62,9 +62,8 @@ void TRasControl::report(const QString& text, DialUpCode code)
 
 void TRasControl::pollTick()
 {
-    // A poll asked for by a dial or a hang-up is under way: this tick has nothing to add. After a
-    // failed poll the timer's work is over for the rest of the run.
-    if (m_checking || m_pollStopped)
+    // A poll asked for by a dial or a hang-up is under way: this tick has nothing to add.
+    if (m_checking)
         return;
     CheckConnection();
 }
@@ -97,8 +96,8 @@ void TRasControl::CheckConnection()
             }
         }
     } catch (...) {
-        m_pollTimer->stop();
-        m_pollStopped = true;
+        // The error goes on to the program's report of errors in event handlers; the line state
+        // already holds the change, so the next tick polls on from there.
         if (outer)
             m_checking = false;
         throw;

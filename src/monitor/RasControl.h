@@ -113,7 +113,6 @@ private:
     platform::DialUpService& m_service;
     Timer* m_pollTimer;
     bool m_checking = false;
-    bool m_pollStopped = false;
     int m_connectionsCount = 0;
     TLineState m_lineState = LineOffline;
     platform::DialUpHandle m_dialHandle = 0;

@@ -3,6 +3,8 @@
 #include "common/ErrorText.h"
 #include "common/VestrelError.h"
 
+#include <utility>
+
 using namespace vestrel;
 using namespace vestrel::platform;
 using namespace vestrel::testing;
@@ -103,19 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Probe, LineStateOf,
                                            StateRow{St::Disconnected, LineOffline},
                                            StateRow{0x1000, LineUnknown}, StateRow{22, LineUnknown}));
 
-TEST_F(RasTest, ExceptionInAnEventHandlerStopsPollingForGood)
+TEST_F(RasTest, ExceptionInAnEventHandlerIsReportedAndPollingGoesOn)
 {
-    ras.OnRasOnLine = [](TRasControl*) { throw VestrelError(u"guasto"_s); };
-    dialUp.addConnection(u"Casa"_s, St::Connected);
+    bool fail = true;
+    const auto online = ras.OnRasOnLine;
+    ras.OnRasOnLine = [&fail, online](TRasControl* r) {
+        if (std::exchange(fail, false))
+            throw VestrelError(u"guasto"_s);
+        online(r);
+    };
+    const DialUpHandle casa = dialUp.addConnection(u"Casa"_s, St::Connected);
     ras.SetCheckBusy(true);
     EXPECT_THROW(clock.advance(1000), VestrelError);
     EXPECT_EQ(take(), QStringList{u"Count 1"_s});
     EXPECT_EQ(RasControlProcedure(), u"DoRasOnLine"_s);
-    EXPECT_FALSE(ras.CheckBusy());
-    ras.SetCheckBusy(true);
-    dialUp.addConnection(u"Lavoro"_s, St::Connected);
-    clock.advance(3000);
+    EXPECT_TRUE(ras.CheckBusy());
+    // The failed change is not raised again; the next ones are.
+    clock.advance(1000);
     EXPECT_TRUE(take().isEmpty());
+    dialUp.removeConnection(casa);
+    clock.advance(1000);
+    EXPECT_EQ(take(), (QStringList{u"Count 0"_s, u"OffLine"_s}));
+    dialUp.addConnection(u"Lavoro"_s, St::Connected);
+    clock.advance(1000);
+    EXPECT_EQ(take(), (QStringList{u"Count 1"_s, u"OnLine"_s}));
 }
 
 // A service that has only the entries and logins: every other operation is missing.
