@@ -139,7 +139,8 @@ void Program::createSharedObjects()
         return Close(app && app->isSavingSession());
     };
     commands.timeSignal = [this] { m_checks->Time().CheckNow(); };
-    commands.popupDailyStep = [this] { m_messenger->CheckTemplates(); };
+    // The messenger's daily templates at every change of day.
+    QObject::connect(m_data.get(), &TDataShare::OnDayChanged, m_messenger.get(), [this] { m_messenger->CheckTemplates(); });
     // A new announcement opens the about window, which shows it.
     QObject::connect(&m_checks->Version(), &TVersionCheck::OnAnnouncement, m_window.get(), [about = commands.about] {
         if (about)

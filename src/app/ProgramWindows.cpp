@@ -282,7 +282,6 @@ MainWindowCommands ProgramWindows::Commands()
         m_dialWindows->RefreshDialWindow();
     };
     c.scheduleDisconnection = [this] { m_dialWindows->OpenScheduleDialog(); };
-    c.internationalFound = m_dialWindows->FoundHandler();
     return c;
 }
 

@@ -14,7 +14,6 @@
 #include "config/Settings.h"
 #include "log/DataUnits.h"
 #include "log/OldTables.h"
-#include "monitor/ConnectionReactions.h"
 #include "monitor/DataShare.h"
 #include "monitor/DataStores.h"
 #include "monitor/DialerStart.h"
@@ -107,17 +106,14 @@ int run(const std::optional<SimulationScript>& script, CommandContext& ctx)
         StartTapiMonitor(data.Tapi(), settings, false);
     }
 
-    ConnectionReactions reactions(data, taxations);
     // The time and version checks of every counted connection, as in the windowed program; a
     // replayed connection is no connection, and must never set the machine's clock.
     if (!simulation)
         checks = std::make_unique<TConnectionChecks>(settings, data);
-    const auto react = status.OnConnectionLogged;
-    status.OnConnectionLogged = [&io, react](TStatus* s, const TConnectionData& c) {
+    QObject::connect(&status, &TStatus::OnConnectionLogged, &data, [&io](TStatus*, const TConnectionData& c) {
         io.out << line(c) << '\n';
         io.out.flush();
-        react(s, c);
-    };
+    });
     // SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run in order, in a simulation too.
     g_stop = 0;
     struct Signals {

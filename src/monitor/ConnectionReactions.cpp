@@ -21,9 +21,10 @@ using namespace Qt::Literals::StringLiterals;
 ConnectionReactions::ConnectionReactions(TDataShare& data, TTaxations& taxations)
     : m_data(data), m_taxations(taxations)
 {
-    m_data.Status().OnCountingStarted = [this](TStatus*) { m_data.TimeLimit().Start(); };
-    m_data.Status().OnConnected = [this](TStatus*) { OnlineReached(); };
-    m_data.Status().OnConnectionLogged = [this](TStatus*, const TConnectionData&) { Logged(); };
+    // The data module is the context: it owns these reactions and disconnects before they go.
+    QObject::connect(&m_data.Status(), &TStatus::OnCountingStarted, &m_data,
+                     [this] { m_data.TimeLimit().Start(); });
+    QObject::connect(&m_data.Status(), &TStatus::OnAfterConnectionLogged, &m_data, [this] { Logged(); });
 }
 
 ConnectionReactions::~ConnectionReactions() = default;

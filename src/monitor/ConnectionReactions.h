@@ -15,12 +15,15 @@ class TTaxations;
 // closed and the stored tariffs are compared for it (the result is kept as the live status's
 // LastComparison and shown as a notice). The comparison runs as a job on the event loop, after
 // the state machine's action has returned; a newer connection's comparison replaces it.
-// It takes the live status's OnCountingStarted, OnConnected and OnConnectionLogged events; a
-// window that wants them too calls OnlineReached / Logged from its own handlers.
+// The data module owns it: it listens to the live status's OnCountingStarted and
+// OnAfterConnectionLogged, and the data module calls OnlineReached once the listeners of
+// OnConnected have run, so a window's own notices come first.
 class ConnectionReactions {
 public:
     ConnectionReactions(TDataShare& data, TTaxations& taxations);
     ~ConnectionReactions();
+    ConnectionReactions(const ConnectionReactions&) = delete;
+    ConnectionReactions& operator=(const ConnectionReactions&) = delete;
 
     void OnlineReached();
     void Logged();

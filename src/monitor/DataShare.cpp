@@ -3,6 +3,8 @@
 #include "DataStores.h"
 
 #include "AskHoldTimer.h"
+#include "CheckInternationalThread.h"
+#include "ConnectionReactions.h"
 #include "Dialer.h"
 #include "DialerStart.h"
 #include "Disconnection.h"
@@ -16,10 +18,12 @@
 #include "TapiControl.h"
 
 #include "common/Notices.h"
+#include "config/ProfileItem.h"
 #include "config/Settings.h"
 #include "platform/DialUpService.h"
 #include "services/WaveSounds.h"
 #include "tariff/Agenda.h"
+#include "tariff/Taxations.h"
 
 #include <limits>
 #include <memory>
@@ -62,14 +66,21 @@ TDataShare::TDataShare(TDataStores& stores, QObject* owner)
     m_resources->OnLowResource = [](TSysResource9x* sender, int, int, int) {
         ShowLowResourceNotice(*sender);
     };
+    m_reactions = std::make_unique<ConnectionReactions>(*this, stores.Taxations());
+    // The free seconds of a new month are given before anyone hears of the new day.
+    connect(&m_status, &TStatus::OnDayChanged, this, [this] {
+        m_stores.Taxations().UpdateMonthlyBonuses();
+        Q_EMIT OnDayChanged(this);
+    });
 }
 
 TDataShare::~TDataShare()
 {
     BeginShutdown();
+    m_international.reset();
     // The status outlives the data module in the stores' owner.
+    m_status.disconnect(this);
     m_status.SetPerformance(nullptr);
-    m_status.OnDialRequested = nullptr;
     TProcessControl::setInstance(nullptr);
     SetCurrentStatus(nullptr);
     SetMtxMatrixStatus(nullptr, nullptr);
@@ -87,8 +98,20 @@ void TDataShare::StartMonitoring()
     m_resources->SetActive(true);
 }
 
+void TDataShare::EndOfStartUp()
+{
+    if (TProfileItem* profile = m_status.Profile())
+        m_launcher->StartAllOfKind(profile->Applications(), rkStartUp);
+    m_international = std::make_unique<TCheckInternationalThread>(
+        platform::DialUpService::instance(), m_settings.InternationalPrefix(),
+        [this](const QString& entry, const QString& number) { Q_EMIT OnInternationalFound(entry, number); });
+    m_international->Start();
+}
+
 void TDataShare::BeginShutdown()
 {
+    if (m_international)
+        m_international->Stop();
     m_ras->SetCheckBusy(false);
     m_launcher->BeginShutdown();
     m_waveSounds.BeginShutdown();
@@ -116,9 +139,8 @@ void TDataShare::wireMachine()
         else if (machine->State() == TMtxState::Ask)
             m_askHold->Start();
     };
-    status.OnDialRequested = [this](TStatus*, const QString& entry, int delayMs) {
-        m_dialer->DialRequested(entry, delayMs);
-    };
+    connect(&status, &TStatus::OnDialRequested, this,
+            [this](TStatus*, const QString& entry, int delayMs) { m_dialer->DialRequested(entry, delayMs); });
     m_askHold->OnQuestionPending = [&status](bool pending) { status.SetQuestionPending(pending); };
 }
 
@@ -147,8 +169,9 @@ void TDataShare::wireRas()
         // The count started a moment ago was saved without its name, and a connection without
         // one is not recovered after a crash: the name goes to the file at once.
         status.SaveNow();
-        if (status.OnConnected)
-            status.OnConnected(&status);
+        Q_EMIT status.OnConnected(&status);
+        // After every listener: the applications' notice follows the window's own.
+        m_reactions->OnlineReached();
     };
     ras.OnRasOffLine = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasIdle); };
     ras.OnRasError = [this, &status](TRasControl*, int anError, int lastState) {

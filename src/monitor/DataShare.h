@@ -8,8 +8,10 @@
 
 namespace vestrel {
 
+class ConnectionReactions;
 class TAgenda;
 class TAskHoldTimer;
+class TCheckInternationalThread;
 class TDataStores;
 class TDialer;
 class TDisconnection;
@@ -33,8 +35,12 @@ struct TCallInfo;
 // launcher, the disconnection, time-limit and dialler logic and the calendar store, and routes
 // their events. The logic stays where it belongs:
 // the handlers only turn a monitor's report into the live status's data and one state-machine
-// event.
+// event. The reactions of the program that are no window's business live here too: what
+// follows a connection (ConnectionReactions), the monthly free seconds at the change of day,
+// the profile's start-up applications and the international-number check; windows and
+// commands only listen.
 class TDataShare : public QObject {
+    Q_OBJECT
 public:
     // The live status, the calendar and the sounds are the owner's stores.
     explicit TDataShare(TDataStores& stores, QObject* owner = nullptr);
@@ -67,6 +73,18 @@ public:
     // the services armed per counted connection (time and version checks) hang on it.
     void AddCountingWatch(std::function<void(bool counting)> watch) { m_countingWatches.push_back(std::move(watch)); }
 
+    // The end of the program's start-up: the profile's start-up applications are started and
+    // the phonebook is searched once for international numbers (OnInternationalFound).
+    void EndOfStartUp();
+
+Q_SIGNALS:
+    // A new day on the live status's clock, after the free seconds of a new month were given:
+    // the daily work of other parts (the messenger's templates) hangs on it.
+    void OnDayChanged(vestrel::TDataShare* sender);
+    // A phonebook entry dials abroad. Raised on the user-interface thread while the search
+    // waits, so a listener may ask the user modally.
+    void OnInternationalFound(const QString& entry, const QString& number);
+
 private:
     void wireMachine();
     void wireRas();
@@ -91,6 +109,8 @@ private:
     std::unique_ptr<TDialer> m_dialer;
     std::unique_ptr<TTimeLimitWatch> m_timeLimit;
     std::unique_ptr<TStartEntryDial> m_startEntryDial;
+    std::unique_ptr<ConnectionReactions> m_reactions;
+    std::unique_ptr<TCheckInternationalThread> m_international;
     std::vector<std::function<void(bool)>> m_countingWatches;
     bool m_tapiEnding = false;
     bool m_noDialUpTold = false;

@@ -95,15 +95,13 @@ void TStatus::SetNumScatti(qint32 value)
     }
     if (m_elapsed % 7 == 0)
         SaveNow();
-    if (OnScattiChanged)
-        OnScattiChanged(this);
+    Q_EMIT OnScattiChanged(this);
 }
 
 void TStatus::SetCostoLire(double value)
 {
     assign(m_costoLire, value);
-    if (OnCostChanged)
-        OnCostChanged(this);
+    Q_EMIT OnCostChanged(this);
 }
 
 void TStatus::SetTime(TDateTime value)
@@ -112,8 +110,7 @@ void TStatus::SetTime(TDateTime value)
         return;
     m_time = value;
     SetModified(true);
-    if (OnTimeChanged)
-        OnTimeChanged(this);
+    Q_EMIT OnTimeChanged(this);
 }
 
 void TStatus::SetCallRate(qint32 value)
@@ -121,8 +118,7 @@ void TStatus::SetCallRate(qint32 value)
     if (value == m_callRate)
         return;
     assign(m_callRate, value);
-    if (OnCallRateChanged)
-        OnCallRateChanged(this);
+    Q_EMIT OnCallRateChanged(this);
 }
 
 void TStatus::SetBytesTransmitted(quint32 value)
@@ -130,8 +126,7 @@ void TStatus::SetBytesTransmitted(quint32 value)
     if (value == m_bytesTransmitted)
         return;
     assign(m_bytesTransmitted, value);
-    if (OnBytesTransmittedChanged)
-        OnBytesTransmittedChanged(this);
+    Q_EMIT OnBytesTransmittedChanged(this);
 }
 
 void TStatus::SetBytesReceived(quint32 value)
@@ -139,8 +134,7 @@ void TStatus::SetBytesReceived(quint32 value)
     if (value == m_bytesReceived)
         return;
     assign(m_bytesReceived, value);
-    if (OnBytesReceivedChanged)
-        OnBytesReceivedChanged(this);
+    Q_EMIT OnBytesReceivedChanged(this);
 }
 
 void TStatus::SetDialingNumber(const QString& value)
@@ -149,8 +143,8 @@ void TStatus::SetDialingNumber(const QString& value)
         return;
     assign(m_dialingNumber, value);
     const QString prefix = m_settings ? m_settings->InternationalPrefix().trimmed() : QString();
-    if (!prefix.isEmpty() && value.trimmed().startsWith(prefix) && OnInternationalNumber)
-        OnInternationalNumber(this, value);
+    if (!prefix.isEmpty() && value.trimmed().startsWith(prefix))
+        Q_EMIT OnInternationalNumber(this, value);
 }
 
 QString TStatus::EntryName() const
@@ -189,8 +183,7 @@ void TStatus::SetEntryName(const QString& value)
 void TStatus::applyEntryTax()
 {
     if (IsManualStart()) {
-        if (OnTaxNeeded)
-            OnTaxNeeded(this);
+        Q_EMIT OnTaxNeeded(this);
         return;
     }
     if (!HasEntryName())
@@ -206,8 +199,8 @@ void TStatus::applyEntryTax()
     }
     if (tax)
         SetTax(tax);
-    else if (OnTaxNeeded)
-        OnTaxNeeded(this);
+    else
+        Q_EMIT OnTaxNeeded(this);
 }
 
 void TStatus::SetTax(TTaxItem* tax)
@@ -237,8 +230,7 @@ void TStatus::SetTax(TTaxItem* tax)
     }
     if (HasEntryName() && m_settings)
         m_settings->Entrys().AssignTax(m_entryName, tax->DisplayName());
-    if (OnTaxChanged)
-        OnTaxChanged(this, previous);
+    Q_EMIT OnTaxChanged(this, previous);
 }
 
 void TStatus::SetLastRasFailure(int error, int state)
@@ -258,8 +250,7 @@ void TStatus::StartPreCounting(bool useDialAllowance)
     else
         m_dialAllowance = m_settings ? m_settings->DialTimeTAPI() : 0;
     m_elapsed = -m_dialAllowance;
-    if (OnPreCountingStarted)
-        OnPreCountingStarted(this);
+    Q_EMIT OnPreCountingStarted(this);
 }
 
 void TStatus::StartCounting()
@@ -271,8 +262,7 @@ void TStatus::StartCounting()
         m_gateWayLogins->ResetLogins();
     m_minLimiteArmed = true;
     SaveNow();
-    if (OnCountingStarted)
-        OnCountingStarted(this);
+    Q_EMIT OnCountingStarted(this);
 }
 
 void TStatus::ChargeAnswer(bool quiet)
@@ -334,8 +324,10 @@ bool TStatus::LogConnection()
             m_log->AddConnection(data);
     }
     ResetCounters();
-    if (valid && OnConnectionLogged)
-        OnConnectionLogged(this, data);
+    if (valid) {
+        Q_EMIT OnConnectionLogged(this, data);
+        Q_EMIT OnAfterConnectionLogged(this, data);
+    }
     return valid;
 }
 
@@ -407,8 +399,7 @@ void TStatus::ResetCounters()
 
 void TStatus::DialEntry(const QString& entry, int delayMs)
 {
-    if (OnDialRequested)
-        OnDialRequested(this, entry, delayMs);
+    Q_EMIT OnDialRequested(this, entry, delayMs);
     m_dialedByProgram = true;
 }
 

@@ -28,9 +28,8 @@ class Timer;
 // clock advances it, and a finished connection goes to the log. Saved on a short cycle, so a
 // connection cut by a crash is offered for logging at the next start.
 class TStatus : public store::TPersistentComponent {
+    Q_OBJECT
 public:
-    using Notify = std::function<void(TStatus* sender)>;
-
     explicit TStatus(TSettings* settings, QObject* owner = nullptr);
     ~TStatus() override;
 
@@ -133,26 +132,30 @@ public:
     // Runs the recovery question for a connection left unsaved, then starts the clock.
     void DoLoaded() override;
 
-    // Events (assigned by the data module and the main window).
-    std::function<void(TStatus*, TFasciaOraria)> OnFasciaChanged;
-    Notify OnSecond;
-    Notify OnDayChanged;
-    Notify OnScattiChanged;
-    Notify OnCostChanged;
-    Notify OnTimeChanged;
-    Notify OnRemainingChanged;
-    Notify OnCountingStarted;
-    Notify OnPreCountingStarted;
-    Notify OnConnected;
-    std::function<void(TStatus*, const TConnectionData&)> OnConnectionLogged;
-    std::function<void(TStatus*, TTaxItem* previous)> OnTaxChanged;
-    Notify OnTaxNeeded;
-    Notify OnMinLimiteReached;
-    Notify OnCallRateChanged;
-    Notify OnBytesTransmittedChanged;
-    Notify OnBytesReceivedChanged;
-    std::function<void(TStatus*, const QString& number)> OnInternationalNumber;
-    std::function<void(TStatus*, const QString& entry, int delayMs)> OnDialRequested;
+Q_SIGNALS:
+    // Any number of parties listen: the data module's reactions, the window, the command line.
+    void OnFasciaChanged(vestrel::TStatus* sender, vestrel::TFasciaOraria band);
+    void OnSecond(vestrel::TStatus* sender);
+    void OnDayChanged(vestrel::TStatus* sender);
+    void OnScattiChanged(vestrel::TStatus* sender);
+    void OnCostChanged(vestrel::TStatus* sender);
+    void OnTimeChanged(vestrel::TStatus* sender);
+    void OnRemainingChanged(vestrel::TStatus* sender);
+    void OnCountingStarted(vestrel::TStatus* sender);
+    void OnPreCountingStarted(vestrel::TStatus* sender);
+    void OnConnected(vestrel::TStatus* sender);
+    void OnConnectionLogged(vestrel::TStatus* sender, const vestrel::TConnectionData& connection);
+    // Raised after every listener of OnConnectionLogged has run: the follow-up work whose own
+    // notices must come after the listeners' (the tariff comparison after "Sconnesso!").
+    void OnAfterConnectionLogged(vestrel::TStatus* sender, const vestrel::TConnectionData& connection);
+    void OnTaxChanged(vestrel::TStatus* sender, vestrel::TTaxItem* previous);
+    void OnTaxNeeded(vestrel::TStatus* sender);
+    void OnMinLimiteReached(vestrel::TStatus* sender);
+    void OnCallRateChanged(vestrel::TStatus* sender);
+    void OnBytesTransmittedChanged(vestrel::TStatus* sender);
+    void OnBytesReceivedChanged(vestrel::TStatus* sender);
+    void OnInternationalNumber(vestrel::TStatus* sender, const QString& number);
+    void OnDialRequested(vestrel::TStatus* sender, const QString& entry, int delayMs);
 
 private:
     void tick();

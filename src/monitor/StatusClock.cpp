@@ -25,8 +25,8 @@ void TStatus::tick()
     m_lastDate = date;
     if (newSecond)
         perSecond();
-    if (newDate && OnDayChanged)
-        OnDayChanged(this);
+    if (newDate)
+        Q_EMIT OnDayChanged(this);
 }
 
 void TStatus::perSecond()
@@ -36,18 +36,15 @@ void TStatus::perSecond()
         const TFasciaOraria band = m_tax->FasciaAt(Now());
         if (band != m_lastFascia) {
             m_lastFascia = band;
-            if (OnFasciaChanged)
-                OnFasciaChanged(this, band);
+            Q_EMIT OnFasciaChanged(this, band);
         }
         if (m_tax->IsTat() && m_tax->HasMinLimite() && m_minLimiteArmed && IsConnectionCounting() &&
             m_elapsed >= m_tax->MinLimiteSeconds()) {
             m_minLimiteArmed = false;
-            if (OnMinLimiteReached)
-                OnMinLimiteReached(this);
+            Q_EMIT OnMinLimiteReached(this);
         }
     }
-    if (OnSecond)
-        OnSecond(this);
+    Q_EMIT OnSecond(this);
 }
 
 void TStatus::UpdateElapsed()
@@ -168,8 +165,7 @@ void TStatus::setRemaining(quint32 value)
     if (value == m_remaining)
         return;
     m_remaining = value;
-    if (OnRemainingChanged)
-        OnRemainingChanged(this);
+    Q_EMIT OnRemainingChanged(this);
 }
 
 void TStatus::beep()

@@ -20,8 +20,6 @@
 #include "monitor/ProcessControl.h"
 #include "monitor/RasControl.h"
 #include "monitor/Status.h"
-#include "monitor/ConnectionReactions.h"
-#include "monitor/CheckInternationalThread.h"
 #include "platform/DialUpService.h"
 #include "skins/MainWindowLayout.h"
 #include "widgets/Forms.h"
@@ -101,7 +99,7 @@ TfmMain::TfmMain(const MainContext& context)
 TfmMain::~TfmMain()
 {
     DisableOwnedTimers(this);
-    if (m_reactions)
+    if (m_statusWired)
         UnwireStatus();
 }
 
@@ -404,15 +402,7 @@ void TfmMain::endOfStartUp()
     TProfileItem* profile = status.Profile();
     if (!status.HasStartTick() && profile)
         ApplyHidden(profile->AutoHide());
-    if (profile)
-        m_ctx.data.Launcher().StartAllOfKind(profile->Applications(), rkStartUp);
-    m_international = std::make_unique<TCheckInternationalThread>(
-        platform::DialUpService::instance(), m_ctx.settings.InternationalPrefix(),
-        [this](const QString& entry, const QString& number) {
-            if (m_commands.internationalFound)
-                m_commands.internationalFound(entry, number);
-        });
-    m_international->Start();
+    m_ctx.data.EndOfStartUp();
     m_startUpPhase = false;
 }
 

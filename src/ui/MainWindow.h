@@ -16,10 +16,8 @@ class QLabel;
 
 namespace vestrel {
 
-class ConnectionReactions;
 struct SkinChangeHooks;
 class MainMenu;
-class TCheckInternationalThread;
 class TDataShare;
 class TSkinnedWindow;
 class TDataUnits;
@@ -53,13 +51,11 @@ struct MainWindowCommands {
     std::function<void()> timeSignal;
     std::function<void()> help;
     std::function<void()> sms;
-    // The popup messenger's window, and its daily step at the change of day.
+    // The popup messenger's window.
     std::function<void()> popup;
-    std::function<void()> popupDailyStep;
     // "&Impostazioni...".
     std::function<void()> settings;
     std::function<void()> skinDesigner;
-    std::function<void(const QString& entry, const QString& number)> internationalFound;
     // The close request; false keeps the program open.
     std::function<bool()> close;
 };
@@ -163,8 +159,7 @@ private:
     Timer* m_timerSystem;
     Timer* m_timerHideTask;
     Timer* m_timerMinimize;
-    std::unique_ptr<ConnectionReactions> m_reactions;
-    std::unique_ptr<TCheckInternationalThread> m_international;
+    bool m_statusWired = false;
 
     bool m_hidden = false;
     bool m_dragging = false;

@@ -13,7 +13,6 @@
 #include "common/Timer.h"
 #include "common/VestrelError.h"
 #include "config/ProfileItem.h"
-#include "monitor/ConnectionReactions.h"
 #include "monitor/DataShare.h"
 #include "monitor/Dialer.h"
 #include "monitor/Status.h"
@@ -60,10 +59,9 @@ QString bandLine(const TTaxItem* tax)
 
 void TfmMain::WireStatus()
 {
-    TStatus& status = m_ctx.data.Status();
-    m_reactions = std::make_unique<ConnectionReactions>(m_ctx.data, m_ctx.taxations);
-
-    status.OnFasciaChanged = [this](TStatus* s, TFasciaOraria band) {
+    TStatus* status = &m_ctx.data.Status();
+    m_statusWired = true;
+    connect(status, &TStatus::OnFasciaChanged, this, [this](TStatus* s, TFasciaOraria band) {
         m_figures.ResetPeriod(*s, true);
         const QString text = bandText(band);
         // No band (no tariff, or a table with a gap) forgets the last one, so the same band
@@ -78,17 +76,17 @@ void TfmMain::WireStatus()
         setBandFish(bandFish(band));
         if (!m_startUpPhase)
             ShowNotice(Balloon::Notice, text);
-    };
-    status.OnTimeChanged = [this](TStatus* s) {
+    });
+    connect(status, &TStatus::OnTimeChanged, this, [this](TStatus* s) {
         m_figures.ShowTime(*s);
         // The first second of a count, not the reset of an idle status.
         if (s->Elapsed() == 0 && s->HasStartTick())
             ShowNotice(Balloon::Notice, u"Selezione del numero "_s + s->DialingNumber().trimmed() + u" eseguita"_s);
-    };
-    status.OnScattiChanged = [this](TStatus* s) { m_figures.ShowPulses(*s); };
-    status.OnCostChanged = [this](TStatus* s) { m_figures.ShowCost(*s); };
-    status.OnRemainingChanged = [this](TStatus* s) { m_figures.ShowRemaining(*s); };
-    status.OnPreCountingStarted = [this](TStatus* s) {
+    });
+    connect(status, &TStatus::OnScattiChanged, this, [this](TStatus* s) { m_figures.ShowPulses(*s); });
+    connect(status, &TStatus::OnCostChanged, this, [this](TStatus* s) { m_figures.ShowCost(*s); });
+    connect(status, &TStatus::OnRemainingChanged, this, [this](TStatus* s) { m_figures.ShowRemaining(*s); });
+    connect(status, &TStatus::OnPreCountingStarted, this, [this](TStatus* s) {
         m_figures.ResetBytes();
         m_figures.ShowCost(*s);
         m_figures.ShowPulses(*s);
@@ -99,64 +97,46 @@ void TfmMain::WireStatus()
             repaint();
         if (!m_hidden && s->Tax())
             ShowNotice(Balloon::Information, s->Tax()->DisplayName());
-    };
-    status.OnCountingStarted = [this](TStatus* s) {
-        m_ctx.data.TimeLimit().Start();
+    });
+    connect(status, &TStatus::OnCountingStarted, this, [this](TStatus* s) {
         m_figures.ShowPulses(*s);
         Button(u"SpeedButtonDisconnetti"_s)->show();
         ApplyHidden(false);
-    };
-    status.OnConnected = [this](TStatus*) { onConnected(); };
-    status.OnConnectionLogged = [this](TStatus*, const TConnectionData&) { onConnectionLogged(); };
-    status.OnTaxChanged = [this](TStatus*, TTaxItem* previous) { onTaxChanged(previous); };
-    status.OnTaxNeeded = [this](TStatus* s) {
+    });
+    connect(status, &TStatus::OnConnected, this, [this](TStatus*) { onConnected(); });
+    connect(status, &TStatus::OnConnectionLogged, this, [this](TStatus*, const TConnectionData&) { onConnectionLogged(); });
+    connect(status, &TStatus::OnTaxChanged, this, [this](TStatus*, TTaxItem* previous) { onTaxChanged(previous); });
+    connect(status, &TStatus::OnTaxNeeded, this, [this](TStatus* s) {
         ShowNotice(Balloon::Notice, u"Scegli la tariffa da applicare alla connessione «"_s + s->EntryName() + u"»"_s);
         if (m_commands.taxChooser)
             m_commands.taxChooser();
         s->SetQuestionPending(true);
-    };
-    status.OnMinLimiteReached = [](TStatus* s) {
+    });
+    connect(status, &TStatus::OnMinLimiteReached, this, [](TStatus* s) {
         PlayEvent(u"CambioStato"_s);
         const qint32 minutes = s->Tax() ? s->Tax()->MinLimite() : 0;
         ShowNotice(Balloon::Notice, u"Siamo passati nella fascia bassa oltre i "_s + QString::number(minutes) + u" minuti"_s);
-    };
-    status.OnCallRateChanged = [](TStatus* s) {
+    });
+    connect(status, &TStatus::OnCallRateChanged, this, [](TStatus* s) {
         if (s->CallRate() > 0)
             ShowNotice(Balloon::Information, u"Connesso a "_s + FormatCount(s->CallRate()) + u" bps"_s);
-    };
-    status.OnBytesTransmittedChanged = [this](TStatus* s) { m_figures.ShowBytesSent(*s); };
-    status.OnBytesReceivedChanged = [this](TStatus* s) { m_figures.ShowBytesReceived(*s); };
-    status.OnSecond = [this](TStatus* s) {
+    });
+    connect(status, &TStatus::OnBytesTransmittedChanged, this, [this](TStatus* s) { m_figures.ShowBytesSent(*s); });
+    connect(status, &TStatus::OnBytesReceivedChanged, this, [this](TStatus* s) { m_figures.ShowBytesReceived(*s); });
+    connect(status, &TStatus::OnSecond, this, [this](TStatus* s) {
         if (!m_redrawBytes)
             return;
         m_redrawBytes = false;
         m_figures.ShowBytesSent(*s);
         m_figures.ShowBytesReceived(*s);
-    };
-    status.OnDayChanged = [this](TStatus*) { onDayChanged(); };
+    });
+    connect(status, &TStatus::OnDayChanged, this, [this](TStatus*) { onDayChanged(); });
 }
 
 void TfmMain::UnwireStatus()
 {
-    TStatus& status = m_ctx.data.Status();
-    status.OnFasciaChanged = nullptr;
-    status.OnTimeChanged = nullptr;
-    status.OnScattiChanged = nullptr;
-    status.OnCostChanged = nullptr;
-    status.OnRemainingChanged = nullptr;
-    status.OnPreCountingStarted = nullptr;
-    status.OnCountingStarted = nullptr;
-    status.OnConnected = nullptr;
-    status.OnConnectionLogged = nullptr;
-    status.OnTaxChanged = nullptr;
-    status.OnTaxNeeded = nullptr;
-    status.OnMinLimiteReached = nullptr;
-    status.OnCallRateChanged = nullptr;
-    status.OnBytesTransmittedChanged = nullptr;
-    status.OnBytesReceivedChanged = nullptr;
-    status.OnSecond = nullptr;
-    status.OnDayChanged = nullptr;
-    m_reactions.reset();
+    m_ctx.data.Status().disconnect(this);
+    m_statusWired = false;
 }
 
 void TfmMain::onConnected()
@@ -171,7 +151,6 @@ void TfmMain::onConnected()
         text += u"\r"_s + bandLine(status.Tax());
     ShowNotice(Balloon::Notice, text);
     UpdateMenu();
-    m_reactions->OnlineReached();
 }
 
 void TfmMain::onConnectionLogged()
@@ -183,9 +162,8 @@ void TfmMain::onConnectionLogged()
     m_figures.ResetPeriod(status, false);
     ShowNotice(Balloon::Notice, u"Sconnesso!"_s);
     PlayEvent(u"EndConnection"_s);
-    // Closing the applications and comparing the tariffs; the comparison's own balloon follows
-    // the disconnection notice.
-    m_reactions->Logged();
+    // The data module closes the applications and compares the tariffs after this; the
+    // comparison's own balloon follows the disconnection notice.
 }
 
 void TfmMain::onTaxChanged(TTaxItem* previous)
@@ -232,9 +210,6 @@ void TfmMain::onDayChanged()
         if (!hint.isEmpty())
             ShowNotice(Balloon::Notice, hint);
     }
-    if (m_commands.popupDailyStep)
-        m_commands.popupDailyStep();
-    m_ctx.taxations.UpdateMonthlyBonuses();
 }
 
 } // namespace vestrel

@@ -7,7 +7,6 @@
 #include "common/Timer.h"
 #include "common/VestrelError.h"
 #include "config/EntryItem.h"
-#include "monitor/ConnectionReactions.h"
 #include "monitor/MatrixStatus.h"
 #include "support/DataModuleFixture.h"
 #include "support/TestFiles.h"
@@ -42,13 +41,11 @@ protected:
         InitProcessValues(ExecutablePath());
         dialUp.addEntry(u"Casa"_s);
         settings.Entrys().AssignTax(u"Casa"_s, u"Telecom - TAT Urbana"_s);
-        reactions = std::make_unique<ConnectionReactions>(*data, taxations);
         status().SetTax(taxations.FindTax(u"Telecom - TAT Urbana"_s));
         data->StartMonitoring();
     }
     ~ProgramCore() override
     {
-        reactions.reset();
         qunsetenv("VESTREL_DATA_DIR");
         InitProcessValues(ExecutablePath());
     }
@@ -65,8 +62,6 @@ protected:
         seconds(2);
         ASSERT_TRUE(IsMtxState(TMtxState::RasConnected));
     }
-
-    std::unique_ptr<ConnectionReactions> reactions;
 };
 
 using CloseQuestions = ProgramCore;

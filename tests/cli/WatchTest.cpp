@@ -7,6 +7,8 @@
 #include "support/QStringPrinter.h"
 #include "support/TestFiles.h"
 #include "tariff/TariffFixtures.h"
+#include "tariff/TaxItem.h"
+#include "tariff/Taxations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -195,6 +197,38 @@ TEST(SimulationScript, BadLinesAreNamedInItalian)
     EXPECT_EQ(s.entries[0].name, u"Casa mia"_s);
     ASSERT_EQ(s.lines.size(), 1u);
     EXPECT_EQ(s.lines[0].atMs, 1500);
+}
+
+TEST_F(Watch, TheEndOfAMonthRefillsTheFreeSeconds)
+{
+    {
+        TTaxations store;
+        store.SetFileName(dir.filePath(u"Taxations.dat"_s));
+        TTaxItem* free = store.AddTax(u"Prova"_s, u"Gratis"_s, ttTat, {});
+        free->SetTatRidotta1(18);
+        free->SetTatRidotta2(18);
+        free->SetMinLimite(0);
+        for (TBandItems* table : {&free->BandsFeriali(), &free->BandsSabato(), &free->BandsFestivi()})
+            SetTable(*table, {{0, 0, foRidotta}});
+        free->SetBonusMese(600);
+        free->SetMeseBonus(EncodeDate(2001, 4, 1));
+        free->SetBonusDisponibile(0);
+        store.Save();
+    }
+    QString out;
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("month-end.txt")}, &out), 0) << out.toStdString();
+
+    TTaxations store;
+    store.SetFileName(dir.filePath(u"Taxations.dat"_s));
+    const TTaxItem* free = store.FindTax(u"Prova - Gratis"_s);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->MeseBonus(), EncodeDate(2001, 5, 1));
+    // May's 600 seconds, less those of the connection after midnight.
+    EXPECT_GT(free->BonusDisponibile(), 500u);
+    EXPECT_LT(free->BonusDisponibile(), 600u);
+    const auto units = log();
+    ASSERT_EQ(units->Units().Count(), 2);
+    EXPECT_LT(units->Units()[1]->L(), units->Units()[0]->L()) << "May's connection used free seconds";
 }
 
 TEST_F(Watch, TheProgramsOwnDialRetriesABusyLineAndCountsTheConnection)

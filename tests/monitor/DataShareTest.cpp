@@ -1,4 +1,3 @@
-#include "monitor/ConnectionReactions.h"
 #include "monitor/DataShare.h"
 #include "monitor/DataStores.h"
 #include "monitor/MatrixStatus.h"
@@ -52,14 +51,12 @@ protected:
         stores.Bound<TDataUnits>();
         settings.Entrys().AssignTax(u"Casa"_s, u"Telecom - TAT Urbana"_s);
         data = std::make_unique<TDataShare>(stores);
-        reactions = std::make_unique<ConnectionReactions>(*data, taxations);
         data->Status().SetProfile(settings.Profiles()[0]);
         stores.Bound<TStatus>();
         data->StartMonitoring();
     }
     ~DataShareOn() override
     {
-        reactions.reset();
         data.reset();
         LineService::setInstance(nullptr);
         DialUpService::setInstance(nullptr);
@@ -76,7 +73,6 @@ protected:
     TTaxations& taxations = stores.Taxations();
     TDataUnits& log = stores.Log();
     std::unique_ptr<TDataShare> data;
-    std::unique_ptr<ConnectionReactions> reactions;
 
     long noDialUpNotices() const
     {

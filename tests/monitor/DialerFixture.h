@@ -48,11 +48,10 @@ protected:
             if (dialer.IsOpen())
                 dialer.DialProgress(text);
         };
-        status.OnDialRequested = [this](TStatus*, const QString& entry, int delayMs) {
-            dialer.DialRequested(entry, delayMs);
-        };
-        status.OnCountingStarted = [this](TStatus*) { watch.Start(); };
-        status.OnConnectionLogged = [this](TStatus*, const TConnectionData&) { watch.Stop(); };
+        QObject::connect(&status, &TStatus::OnDialRequested,
+                         [this](TStatus*, const QString& entry, int delayMs) { dialer.DialRequested(entry, delayMs); });
+        QObject::connect(&status, &TStatus::OnCountingStarted, [this] { watch.Start(); });
+        QObject::connect(&status, &TStatus::OnConnectionLogged, [this] { watch.Stop(); });
         ras.SetCheckBusy(true);
     }
 

@@ -277,10 +277,9 @@ TEST_F(Dialer, MenuDialOpensOrTellsWhatTheOpenDialerIsDoing)
     addEntry(u"Casa"_s);
     addEntry(u"Ufficio"_s);
     std::vector<std::pair<QString, int>> requested;
-    status.OnDialRequested = [&](TStatus*, const QString& entry, int delayMs) {
-        requested.push_back({entry, delayMs});
-        dialer.DialRequested(entry, delayMs);
-    };
+    QObject listener;
+    QObject::connect(&status, &TStatus::OnDialRequested, &listener,
+                     [&](TStatus*, const QString& entry, int delayMs) { requested.push_back({entry, delayMs}); });
     dialer.DialFromMenu(u"Casa"_s);
     EXPECT_EQ(requested, (std::vector<std::pair<QString, int>>{{u"Casa"_s, 100}}));
 

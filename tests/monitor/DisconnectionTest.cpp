@@ -355,7 +355,11 @@ TEST_P(StartDial, DialsTheStartEntryOnlyWhenAllIsQuiet)
     status.Profile()->SetTimeWaitApplications(5);
     status.SetStartedAtWinStart(c.winStart);
     std::vector<std::pair<QString, int>> requested;
-    status.OnDialRequested = [&](TStatus*, const QString& entry, int delayMs) { requested.push_back({entry, delayMs}); };
+    // Only recorded: the dialler is not to dial here.
+    QObject::disconnect(&status, &TStatus::OnDialRequested, nullptr, nullptr);
+    QObject listener;
+    QObject::connect(&status, &TStatus::OnDialRequested, &listener,
+                     [&](TStatus*, const QString& entry, int delayMs) { requested.push_back({entry, delayMs}); });
     ras.SetCheckBusy(false);
     TStartEntryDial start(status, ras);
 

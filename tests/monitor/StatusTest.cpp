@@ -325,7 +325,8 @@ TEST_F(Status, EntryNameSetsTheEntrysTariffOrAsksForOne)
 {
     bindStatus();
     int needed = 0;
-    status.OnTaxNeeded = [&](TStatus*) { ++needed; };
+    QObject listener;
+    QObject::connect(&status, &TStatus::OnTaxNeeded, &listener, [&] { ++needed; });
     settings.Entrys().AssignTax(u"Lavoro"_s, u"Wind - Urbana"_s);
     status.SetEntryName(u"Lavoro"_s);
     ASSERT_NE(status.Tax(), nullptr);
@@ -404,7 +405,8 @@ TEST_F(Status, MinLimiteIsReachedOncePerConnection)
     t->SetMinLimite(1);
     status.SetTax(t);
     int reached = 0;
-    status.OnMinLimiteReached = [&](TStatus*) { ++reached; };
+    QObject listener;
+    QObject::connect(&status, &TStatus::OnMinLimiteReached, &listener, [&] { ++reached; });
     for (int connection = 1; connection <= 2; ++connection) {
         SendMtxEvent(TMtxEvent::ManualStart);
         seconds(59);
@@ -418,7 +420,9 @@ TEST_F(Status, MinLimiteIsReachedOncePerConnection)
 TEST_F(Status, TheBandIsAnnouncedAtTheFirstTick)
 {
     std::vector<TFasciaOraria> bands;
-    status.OnFasciaChanged = [&](TStatus*, TFasciaOraria band) { bands.push_back(band); };
+    QObject listener;
+    QObject::connect(&status, &TStatus::OnFasciaChanged, &listener,
+                     [&](TStatus*, TFasciaOraria band) { bands.push_back(band); });
     status.SetTax(tax(u"Telecom - TAT Urbana"_s));
     bindStatus();
     seconds(1);

@@ -29,9 +29,12 @@ DialWindows::DialWindows(TDataShare& data, TSettings& settings, std::function<vo
         if (bringToForeground)
             BringDialWindowToFront();
     };
-    data.Status().OnInternationalNumber = [this](TStatus*, const QString&) {
+    connect(&data.Status(), &TStatus::OnInternationalNumber, this, [this] {
         QMetaObject::invokeMethod(this, [this] { ShowInternationalWarning(); }, Qt::QueuedConnection);
-    };
+    });
+    // The data module's search of the phonebook waits while the warning is open.
+    connect(&data, &TDataShare::OnInternationalFound, this,
+            [this](const QString& entry, const QString& number) { ShowInternationalWarning(entry, number); });
 }
 
 DialWindows::~DialWindows()
@@ -42,7 +45,6 @@ DialWindows::~DialWindows()
     dialer.OnChanged = nullptr;
     dialer.OnClose = nullptr;
     dialer.OnDialError = nullptr;
-    m_data.Status().OnInternationalNumber = nullptr;
     for (const QPointer<TfmWaitRas>& window : m_made)
         delete window.data();
 }

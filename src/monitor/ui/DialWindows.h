@@ -23,13 +23,15 @@ class TfmWaitRas;
 //     with the modal TfmAskPassword;
 //   - the live status's OnInternationalNumber: the international-number warning opens as soon as
 //     the handler that changed the number has returned (a modal window must not hold up the
-//     dial-up and line events that set the number).
+//     dial-up and line events that set the number);
+//   - the data module's OnInternationalFound: the same warning for an entry its start-up search
+//     found (modal; the search waits for it).
 // The main window calls:
 //   - IsDialWindowVisible() / BringDialWindowToFront(), for the "Connessioni" menu and the like;
 //   - RefreshDialWindow() from its OnTaxChanged handler, so the dial window shows the new tariff;
 //   - OpenScheduleDialog() for "Disconnetti a&lle..." (nothing happens while it is open);
 //   - ShowInternationalWarning(entry, number) to warn by hand; FoundHandler() as the handler of
-//     its TCheckInternationalThread (the warning is modal; the worker waits for it).
+//     a TCheckInternationalThread of one's own.
 // Double-clicking the tariff in the dial window calls `openTariffChooser`.
 class DialWindows : public QObject {
 public:

@@ -57,7 +57,8 @@ TEST_F(TaxChooserTest, SelectingATariffSetsTheCurrentOneOnlyInTheChooser)
     TTaxItem* wind = tax(u"Wind - Urbana"_s);
     status.SetTax(first);
     std::vector<TTaxItem*> changes;
-    status.OnTaxChanged = [&](TStatus* s, TTaxItem*) { changes.push_back(s->Tax()); };
+    QObject listener;
+    QObject::connect(&status, &TStatus::OnTaxChanged, &listener, [&](TStatus* s) { changes.push_back(s->Tax()); });
     {
         TaxChooser window(context(), TaxChooserMode::Choose);
         tree(window)->setCurrentItem(tree(window)->topLevelItem(2)); // an operator
