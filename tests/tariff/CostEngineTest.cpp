@@ -228,6 +228,9 @@ TEST_F(CostEngine, StopEndsThePricingAfterThePieceAndNoEventIsDelivered)
     EXPECT_EQ(seen, (std::vector<double>{254}));
     EXPECT_NO_THROW(pulse->IntervalCost(Wed(23, 50), Thu(0, 10), {}, [] { return false; }));
     EXPECT_FALSE(delivered);
+    // Still waiting for the event loop; delivered here, while `delivered` exists.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(delivered);
 }
 
 TEST_F(CostEngine, CurrentBandFollowsTheClock)
