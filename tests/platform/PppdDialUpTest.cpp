@@ -100,14 +100,18 @@ QString fakeAddress(const QString& interfaceName)
     return interfaceName == u"ppp0"_s ? u"10.1.2.3"_s : QString();
 }
 
-// The clock's ticks, in real time too, until `seen` holds `count` reports (at most five seconds):
-// the fake pppd runs beside the test.
+// For the tests that step the fake clock while the fake pppd answers in real time: a day, so a
+// slow machine never reaches the dial's time-out first.
+constexpr int NoDialTimeOutMs = 86'400'000;
+
+// The clock's ticks, in real time too, until `seen` holds `count` reports (at most a minute): the
+// fake pppd runs beside the test.
 template <class Seen>
 void pollUntil(vestrel::testing::FakeClock& clock, const Seen& seen, size_t count)
 {
     QElapsedTimer waited;
     waited.start();
-    while (seen.size() < count && waited.elapsed() < 5'000) {
+    while (seen.size() < count && waited.elapsed() < 60'000) {
         QThread::msleep(20);
         clock.advance(500);
     }
@@ -242,9 +246,10 @@ TEST(PppdDialUp, DialFollowsPppdFromDiallingToConnectedAndHangUpStopsIt)
     PppdMachine machine;
     machine.peer(u"isp"_s);
     bool addressed = false;
-    PppdDialUp ppp(machine.paths(), [&addressed](const QString& name) {
-        return addressed && name == u"ppp0"_s ? u"10.1.2.3"_s : QString();
-    });
+    PppdDialUp ppp(
+        machine.paths(),
+        [&addressed](const QString& name) { return addressed && name == u"ppp0"_s ? u"10.1.2.3"_s : QString(); },
+        500, NoDialTimeOutMs);
     std::vector<Progress> seen;
     const DialUpResult<DialUpHandle> dialled =
         ppp.dial(u"isp"_s, {}, {},
@@ -319,7 +324,7 @@ TEST(PppdDialUp, PppdEndingBeforeItConnectsFailsTheDialWithItsStatus)
         vestrel::testing::FakeClock clock;
         PppdMachine machine;
         machine.peer(u"isp"_s);
-        PppdDialUp ppp(machine.paths(), [](const QString&) { return QString(); });
+        PppdDialUp ppp(machine.paths(), [](const QString&) { return QString(); }, 500, NoDialTimeOutMs);
         std::vector<Progress> seen;
         const DialUpHandle h =
             ppp.dial(u"isp"_s, {}, {},
