@@ -27,15 +27,14 @@ void BM_PerSecondStepOfADayLongConnection(benchmark::State& state)
     status.SetProfile(settings.Profiles()[0]);
     TMtxMatrixStatus machine;
     machine.OnStartCounting = [&](TMtxMatrixStatus*) { status.StartCounting(); };
-    SetMtxMatrixStatus(&machine, nullptr);
+    status.SetMachine(&machine);
     status.SetTax(taxations.FindTax(QStringLiteral("Telecom - TAT Urbana")));
     status.Clock()->start();
-    SendMtxEvent(TMtxEvent::ManualStart);
+    machine.SendMtxEvent(TMtxEvent::ManualStart);
     clock.advance(24LL * 3600 * 1000); // a day of seconds, counted
     for (auto _ : state)
         clock.advance(1000); // one more second: elapsed, band, re-pricing of the whole day
     benchmark::DoNotOptimize(status.CostoLire());
-    SetMtxMatrixStatus(nullptr, nullptr);
 }
 BENCHMARK(BM_PerSecondStepOfADayLongConnection)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,7 @@ bool ask(TDataShare& data, bool sessionEnding, bool smsToSend)
             status.StopCounting();
         return true;
     }
-    if (IsMtxState(TMtxState::RasConnected)) {
+    if (data.Machine().IsMtxState(TMtxState::RasConnected)) {
         switch (AskYesNoCancel(u"Interrompere la connessione: "_s + status.EntryName() + suffix)) {
         case DialogAnswer::Yes:
             data.Disconnection().StopConnection(false);

@@ -117,10 +117,10 @@ void Simulation::run(const ScriptLine& line, TDataShare& data)
         return;
     case K::ManualStart:
         data.Status().SetEntryName(ManualStartKey());
-        SendMtxEvent(TMtxEvent::ManualStart);
+        data.Machine().SendMtxEvent(TMtxEvent::ManualStart);
         return;
     case K::ManualStop:
-        SendMtxEvent(TMtxEvent::ManualStop);
+        data.Machine().SendMtxEvent(TMtxEvent::ManualStop);
         return;
     case K::Crash:
         // As a power cut: no destructor runs and nothing more is saved.

@@ -137,7 +137,7 @@ int run(const std::optional<SimulationScript>& script, CommandContext& ctx)
     if (simulation) {
         simulation->Start(data);
         const qint64 limit = simulation->LastMs() + 48LL * 3600 * 1000;
-        while (!g_stop && !(simulation->Done() && IsMtxState(TMtxState::Idle) && !status.HasStartTick())) {
+        while (!g_stop && !(simulation->Done() && data.Machine().IsMtxState(TMtxState::Idle) && !status.HasStartTick())) {
             if (simulation->Clock().tickMs() > limit || !simulation->Clock().advanceToNextTimer(limit))
                 throw VestrelError(u"La simulazione non è terminata: la connessione è ancora in corso"_s);
         }

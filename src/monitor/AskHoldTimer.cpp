@@ -9,8 +9,8 @@ namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-TAskHoldTimer::TAskHoldTimer(QObject* owner)
-    : QObject(owner), m_timer(new Timer(this, u"TimerAskHold"_s, 10))
+TAskHoldTimer::TAskHoldTimer(TMtxMatrixStatus& machine, QObject* owner)
+    : QObject(owner), m_machine(machine), m_timer(new Timer(this, u"TimerAskHold"_s, 10))
 {
     connect(m_timer, &Timer::timeout, this, &TAskHoldTimer::TimerAskHoldTimer);
 }
@@ -36,7 +36,7 @@ void TAskHoldTimer::TimerAskHoldTimer()
         AskYesNo(u"La connessione non è riuscita!"_s + u"\r\r"_s + u"C'è stata risposta alla chiamata?"_s);
     if (OnQuestionPending)
         OnQuestionPending(false);
-    SendMtxEvent(answer == DialogAnswer::Yes ? TMtxEvent::Answered : TMtxEvent::NoAnswered);
+    m_machine.SendMtxEvent(answer == DialogAnswer::Yes ? TMtxEvent::Answered : TMtxEvent::NoAnswered);
 }
 
 } // namespace vestrel

@@ -6,13 +6,14 @@
 
 namespace vestrel {
 
+class TMtxMatrixStatus;
 class Timer;
 
 // "TimerAskHold": asks, 10 ms after the machine entered Ask and so outside the SetEvent that did,
-// whether the failed call was answered, and sends Answered or NoAnswered.
+// whether the failed call was answered, and sends Answered or NoAnswered to the machine.
 class TAskHoldTimer : public QObject {
 public:
-    explicit TAskHoldTimer(QObject* owner = nullptr);
+    explicit TAskHoldTimer(TMtxMatrixStatus& machine, QObject* owner = nullptr);
     ~TAskHoldTimer() override;
 
     void Start();
@@ -24,6 +25,7 @@ public:
 private:
     void TimerAskHoldTimer();
 
+    TMtxMatrixStatus& m_machine;
     Timer* m_timer;
 };
 

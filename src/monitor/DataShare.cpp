@@ -45,18 +45,17 @@ TDataShare::TDataShare(TDataStores& stores, QObject* owner)
     : QObject(owner), m_stores(stores), m_settings(stores.Settings()), m_agenda(stores.Agenda()),
       m_status(stores.Status()), m_waveSounds(stores.WaveSounds()), m_machine(std::make_unique<TMtxMatrixStatus>()),
       m_ras(std::make_unique<TRasControl>()), m_tapi(std::make_unique<TTapiControl>()),
-      m_askHold(std::make_unique<TAskHoldTimer>()), m_performance(std::make_unique<TPerformance>()),
+      m_askHold(std::make_unique<TAskHoldTimer>(*m_machine)), m_performance(std::make_unique<TPerformance>()),
       m_resources(std::make_unique<TSysResource9x>()), m_launcher(std::make_unique<TProcessControl>()),
-      m_disconnection(std::make_unique<TDisconnection>(*m_ras)),
-      m_dialer(std::make_unique<TDialer>(m_status, *m_ras, *m_disconnection)),
+      m_disconnection(std::make_unique<TDisconnection>(*m_machine, *m_ras)),
+      m_dialer(std::make_unique<TDialer>(m_status, *m_machine, *m_ras, *m_disconnection)),
       m_timeLimit(std::make_unique<TTimeLimitWatch>(m_status, *m_disconnection)),
       m_startEntryDial(std::make_unique<TStartEntryDial>(m_status, *m_ras))
 {
     setObjectName(u"DataShare"_s);
     m_status.SetPerformance(m_performance.get());
     m_machine->SetEnableDebug(false);
-    SetMtxMatrixStatus(m_machine.get(), this);
-    SetCurrentStatus(&m_status);
+    m_status.SetMachine(m_machine.get());
     TProcessControl::setInstance(m_launcher.get());
     wireMachine();
     wireRas();
@@ -82,8 +81,7 @@ TDataShare::~TDataShare()
     m_status.disconnect(this);
     m_status.SetPerformance(nullptr);
     TProcessControl::setInstance(nullptr);
-    SetCurrentStatus(nullptr);
-    SetMtxMatrixStatus(nullptr, nullptr);
+    m_status.SetMachine(nullptr);
 }
 
 void TDataShare::StartMonitoring()
@@ -148,17 +146,17 @@ void TDataShare::wireRas()
 {
     TRasControl& ras = *m_ras;
     TStatus& status = m_status;
-    ras.OnRasDialing = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasDialing); };
+    ras.OnRasDialing = [this](TRasControl*) { m_machine->SendMtxEvent(TMtxEvent::RasDialing); };
     ras.OnRasConnecting = [this, &status](TRasControl* r) {
         m_performance->SetActiveRAS(true);
         if (status.EntryName().trimmed().isEmpty())
             status.SetEntryName(r->ActiveConnectionName());
         if (status.DialingNumber().trimmed().isEmpty() && r->IsRasEntry(status.EntryName()))
             status.SetDialingNumber(r->EntryPhoneNumber(status.EntryName()));
-        SendMtxEvent(TMtxEvent::RasConnecting);
+        m_machine->SendMtxEvent(TMtxEvent::RasConnecting);
     };
     ras.OnRasOnLine = [this, &status](TRasControl* r) {
-        SendMtxEvent(TMtxEvent::RasConnected);
+        m_machine->SendMtxEvent(TMtxEvent::RasConnected);
         // A connection seen only once it is up (its set-up passed between two polls) is read
         // from here on; one read since connecting goes on as it is.
         m_performance->SetActiveRAS(true);
@@ -173,17 +171,17 @@ void TDataShare::wireRas()
         // After every listener: the applications' notice follows the window's own.
         m_reactions->OnlineReached();
     };
-    ras.OnRasOffLine = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasIdle); };
+    ras.OnRasOffLine = [this](TRasControl*) { m_machine->SendMtxEvent(TMtxEvent::RasIdle); };
     ras.OnRasError = [this, &status](TRasControl*, int anError, int lastState) {
         status.SetLastRasFailure(anError, lastState);
         m_dialer->DialError(anError, lastState);
-        if (IsMtxState(TMtxState::RasDialing))
+        if (m_machine->IsMtxState(TMtxState::RasDialing))
             status.ResolveRasFailure();
         else
-            SendMtxEvent(TMtxEvent::RasError);
+            m_machine->SendMtxEvent(TMtxEvent::RasError);
     };
     ras.OnRasLineBusy = [this](TRasControl*) {
-        SendMtxEvent(TMtxEvent::RasIdle);
+        m_machine->SendMtxEvent(TMtxEvent::RasIdle);
         m_dialer->LineBusy();
     };
     ras.OnRasEvent = [this](TRasControl*, const QString& description) { m_dialer->DialProgress(description); };
@@ -217,13 +215,13 @@ void TDataShare::wireTapi()
     tapi.OnDialing = [this, device, callOpen](TTapiControl*, const TCallInfo& call) {
         *callOpen = true;
         takeCallNumber(call);
-        SendMtxEvent(TMtxEvent::TapiDialing);
+        m_machine->SendMtxEvent(TMtxEvent::TapiDialing);
         ShowNotice(Balloon::Notice, u"Selezione dispositivo TAPI "_s + device() + u" in corso..."_s);
     };
     tapi.OnConnected = [this, callOpen](TTapiControl*, const TCallInfo& call) {
         *callOpen = true;
-        if (m_settings.FullTapiMonitor() || IsMtxState(TMtxState::TapiDialing))
-            SendMtxEvent(TMtxEvent::TapiConnected);
+        if (m_settings.FullTapiMonitor() || m_machine->IsMtxState(TMtxState::TapiDialing))
+            m_machine->SendMtxEvent(TMtxEvent::TapiConnected);
         m_status.SetAppName(call.AppName);
         takeCallNumber(call);
         if (call.Rate > 0)
@@ -247,10 +245,10 @@ void TDataShare::tapiCallEnd()
         bool& flag;
         ~Done() { flag = false; }
     } done{m_tapiEnding};
-    if (IsMtxState(TMtxState::TapiDialing))
+    if (m_machine->IsMtxState(TMtxState::TapiDialing))
         m_status.ResolveTapiFailure();
-    else if (IsMtxState(TMtxState::TapiStart))
-        SendMtxEvent(TMtxEvent::TapiIdle);
+    else if (m_machine->IsMtxState(TMtxState::TapiStart))
+        m_machine->SendMtxEvent(TMtxEvent::TapiIdle);
 }
 
 void TDataShare::wireTraffic()

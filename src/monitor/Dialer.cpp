@@ -28,8 +28,9 @@ constexpr int lineBusyError = 676;
 
 } // namespace
 
-TDialer::TDialer(TStatus& status, TRasControl& ras, TDisconnection& disconnection, QObject* owner)
-    : QObject(owner), m_status(status), m_ras(ras), m_disconnection(disconnection),
+TDialer::TDialer(TStatus& status, TMtxMatrixStatus& machine, TRasControl& ras, TDisconnection& disconnection,
+                 QObject* owner)
+    : QObject(owner), m_status(status), m_machine(machine), m_ras(ras), m_disconnection(disconnection),
       m_delayTimer(new Timer(this, u"TimerDelay"_s, 0)),
       m_recallTimer(new Timer(this, u"TimerRecall"_s, RecallIntervalMs)), m_buttonCaption(cancelCaption)
 {
@@ -240,7 +241,7 @@ void TDialer::dial()
     // Makes the entry's tariff current.
     m_status.SetEntryName(entry);
     if (saved.PasswordPresent) {
-        SendMtxEvent(TMtxEvent::RasDialing);
+        m_machine.SendMtxEvent(TMtxEvent::RasDialing);
         m_ras.Dial(entry, saved.UserName, saved.Password);
         return;
     }
@@ -251,7 +252,7 @@ void TDialer::dial()
     // Closed while the question was on screen (the line came up, or a stop): no dial.
     if (!m_open)
         return;
-    SendMtxEvent(TMtxEvent::RasDialing);
+    m_machine.SendMtxEvent(TMtxEvent::RasDialing);
     m_ras.Dial(entry, m_userName, m_password);
 }
 

@@ -11,6 +11,7 @@
 namespace vestrel {
 
 class TDisconnection;
+class TMtxMatrixStatus;
 class TRasControl;
 class TStatus;
 class Timer;
@@ -58,7 +59,8 @@ public:
     static constexpr int MemoLimit = 100;
 
     // Registers itself as the dialler the disconnection closes.
-    TDialer(TStatus& status, TRasControl& ras, TDisconnection& disconnection, QObject* owner = nullptr);
+    TDialer(TStatus& status, TMtxMatrixStatus& machine, TRasControl& ras, TDisconnection& disconnection,
+            QObject* owner = nullptr);
     ~TDialer() override;
 
     // The live status's OnDialRequested: the retry mode goes back to rmNone, then the dialler
@@ -147,6 +149,7 @@ private:
     void changed();
 
     TStatus& m_status;
+    TMtxMatrixStatus& m_machine;
     TRasControl& m_ras;
     TDisconnection& m_disconnection;
     Timer* m_delayTimer;

@@ -17,22 +17,22 @@ using namespace Qt::Literals::StringLiterals;
 
 void TDisconnection::StopConnection(bool askTapi)
 {
-    if (IsMtxState(TMtxState::TapiStart)) {
+    if (m_machine.IsMtxState(TMtxState::TapiStart)) {
         if (!askTapi ||
             AskYesNo(u"Il dispositivo TAPI  non si può disconnettere con Vestrel!\r"_s
                      u"Interrompere il conteggio lo stesso?"_s) == DialogAnswer::Yes)
-            SendMtxEvent(TMtxEvent::ManualStop);
+            m_machine.SendMtxEvent(TMtxEvent::ManualStop);
         return;
     }
-    if (IsMtxState(TMtxState::ManualStart)) {
+    if (m_machine.IsMtxState(TMtxState::ManualStart)) {
         ShowNotice(Balloon::Notice, u"Interruzione conteggio avvio manuale"_s);
-        SendMtxEvent(TMtxEvent::ManualStop);
+        m_machine.SendMtxEvent(TMtxEvent::ManualStop);
     }
-    if (IsMtxState(TMtxState::RasDialing)) {
+    if (m_machine.IsMtxState(TMtxState::RasDialing)) {
         ShowNotice(Balloon::Notice, u"Interruzione selezione Ras"_s);
-        SendMtxEvent(TMtxEvent::ManualStop);
+        m_machine.SendMtxEvent(TMtxEvent::ManualStop);
     }
-    if (IsMtxState(TMtxState::RasStart) || IsMtxState(TMtxState::RasConnected))
+    if (m_machine.IsMtxState(TMtxState::RasStart) || m_machine.IsMtxState(TMtxState::RasConnected))
         ShowNotice(Balloon::Notice, u"Interruzione connessione Ras in corso..."_s);
     // Whatever the state: a line up without being counted goes too. The final poll reports the
     // line offline, which ends a dial-up count.

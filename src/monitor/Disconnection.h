@@ -9,6 +9,7 @@
 namespace vestrel {
 
 class TDialer;
+class TMtxMatrixStatus;
 class TRasControl;
 class TStatus;
 
@@ -17,7 +18,7 @@ class TStatus;
 // observed, so for it stopping ends the counting alone.
 class TDisconnection {
 public:
-    explicit TDisconnection(TRasControl& ras) : m_ras(ras) {}
+    TDisconnection(TMtxMatrixStatus& machine, TRasControl& ras) : m_machine(machine), m_ras(ras) {}
 
     // Stops what is being counted and hangs up every dial-up connection, then closes the
     // program's dialler. A line call asks first when `askTapi` is set.
@@ -28,6 +29,7 @@ public:
     void SetDialer(TDialer* dialer) { m_dialer = dialer; }
 
 private:
+    TMtxMatrixStatus& m_machine;
     TRasControl& m_ras;
     TDialer* m_dialer = nullptr;
 };

@@ -80,9 +80,6 @@ constexpr Table buildTable()
 
 constexpr Table table = buildTable();
 
-QPointer<TMtxMatrixStatus> currentMachine;
-QPointer<QObject> currentSender;
-
 } // namespace
 
 QString StateName(TMtxState state)
@@ -200,23 +197,6 @@ void TMtxMatrixStatus::SetEvent(QObject*, TMtxEvent event)
         m_eventInExecution.clear();
         throw;
     }
-}
-
-void SetMtxMatrixStatus(TMtxMatrixStatus* machine, QObject* sender)
-{
-    currentMachine = machine;
-    currentSender = sender;
-}
-
-void SendMtxEvent(TMtxEvent event)
-{
-    if (currentMachine)
-        currentMachine->SetEvent(currentSender, event);
-}
-
-bool IsMtxState(TMtxState state)
-{
-    return currentMachine && currentMachine->State() == state;
 }
 
 } // namespace vestrel

@@ -80,6 +80,10 @@ public:
     // Failures of the actions and of OnChangeState come back as one VestrelError naming the step,
     // the state and the event; other exceptions pass through unchanged.
     void SetEvent(QObject* sender, TMtxEvent event);
+    // SetEvent for every party that holds the machine: the dial-up and line handlers, the
+    // dialler, the disconnection, the question timer, the live status.
+    void SendMtxEvent(TMtxEvent event) { SetEvent(this, event); }
+    bool IsMtxState(TMtxState state) const { return m_state == state; }
 
     TMtxNotify OnStartCounting;
     TMtxNotify OnStartPreCounting;
@@ -97,12 +101,5 @@ private:
     bool m_enableDebug = false;
     QString m_eventInExecution;
 };
-
-// The machine every event source talks to (the data module's), and the sender it is called with.
-// nullptr when there is none; the caller keeps ownership.
-void SetMtxMatrixStatus(TMtxMatrixStatus* machine, QObject* sender);
-// SetEvent of that machine; nothing when there is none.
-void SendMtxEvent(TMtxEvent event);
-bool IsMtxState(TMtxState state);
 
 } // namespace vestrel

@@ -28,8 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-TStatus* g_status = nullptr;
-
 QString NoEntryText()
 {
     return u"(Nessuna)"_s;
@@ -74,8 +72,6 @@ TStatus::TStatus(TSettings* settings, QObject* owner)
 TStatus::~TStatus()
 {
     SaveOnDestroy();
-    if (g_status == this)
-        g_status = nullptr;
 }
 
 qint64 TStatus::nowTick() const
@@ -471,14 +467,15 @@ void RegisterMonitorStores()
     store::StoreRegistry::Register("TStatus", [] { return std::make_unique<TStatus>(nullptr); });
 }
 
-void SetCurrentStatus(TStatus* status)
+bool TStatus::IsMtxState(TMtxState state) const
 {
-    g_status = status;
+    return m_machine && m_machine->IsMtxState(state);
 }
 
-TStatus* CurrentStatus()
+void TStatus::SendMtxEvent(TMtxEvent event)
 {
-    return g_status;
+    if (m_machine)
+        m_machine->SendMtxEvent(event);
 }
 
 bool TStatus::IsConnectionCounting() const
@@ -495,26 +492,6 @@ bool TStatus::IsDialCounting() const
 bool TStatus::IsRasDialCounting() const
 {
     return HasStartTick() && IsMtxState(TMtxState::RasDialing);
-}
-
-bool HasStartTick()
-{
-    return g_status && g_status->HasStartTick();
-}
-
-bool IsConnectionCounting()
-{
-    return g_status && g_status->IsConnectionCounting();
-}
-
-bool IsDialCounting()
-{
-    return g_status && g_status->IsDialCounting();
-}
-
-bool IsRasDialCounting()
-{
-    return g_status && g_status->IsRasDialCounting();
 }
 
 } // namespace vestrel

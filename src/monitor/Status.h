@@ -14,6 +14,9 @@ namespace vestrel {
 
 class TDataUnits;
 class TEntryItem;
+class TMtxMatrixStatus;
+enum class TMtxEvent;
+enum class TMtxState;
 class TGateWayLogins;
 class TPerformance;
 class TProfileItem;
@@ -41,6 +44,10 @@ public:
     void SetLog(TDataUnits* log) { m_log = log; }
     void SetPerformance(TPerformance* performance) { m_performance = performance; }
     void SetProfile(TProfileItem* profile) { m_profile = profile; }
+    // The state machine whose state says what is being counted, and that the status tells of an
+    // answer or a failed call; without one nothing counts.
+    void SetMachine(TMtxMatrixStatus* machine) { m_machine = machine; }
+    TMtxMatrixStatus* Machine() const { return m_machine; }
     // The SMS gateways that log in afresh at every counted connection.
     void SetGateWayLogins(TGateWayLogins* logins) { m_gateWayLogins = logins; }
     TSettings* Settings() const { return m_settings; }
@@ -158,6 +165,9 @@ Q_SIGNALS:
     void OnDialRequested(vestrel::TStatus* sender, const QString& entry, int delayMs);
 
 private:
+    // The machine's, false or nothing without one.
+    bool IsMtxState(TMtxState state) const;
+    void SendMtxEvent(TMtxEvent event);
     void tick();
     void perSecond();
     void timeBasedCharges();
@@ -178,6 +188,7 @@ private:
     TPerformance* m_performance = nullptr;
     TProfileItem* m_profile = nullptr;
     TGateWayLogins* m_gateWayLogins = nullptr;
+    TMtxMatrixStatus* m_machine = nullptr;
     TEntryItem* m_entry = nullptr;
     TTaxItem* m_tax = nullptr;
     Timer* m_timer;
@@ -227,15 +238,5 @@ private:
 
 // Makes TStatus known to the store registry (vestrel-cli resave).
 void RegisterMonitorStores();
-
-// The process's live status, for the predicates below; the caller keeps ownership.
-void SetCurrentStatus(TStatus* status);
-TStatus* CurrentStatus();
-
-// The live predicates: false when there is no status.
-bool HasStartTick();
-bool IsConnectionCounting();
-bool IsDialCounting();
-bool IsRasDialCounting();
 
 } // namespace vestrel

@@ -303,7 +303,7 @@ void TfmMain::Start()
         return;
     if (!status.HasEntryName())
         status.SetEntryName(ManualStartKey());
-    SendMtxEvent(TMtxEvent::ManualStart);
+    m_ctx.data.Machine().SendMtxEvent(TMtxEvent::ManualStart);
 }
 
 void TfmMain::ToggleHidden()

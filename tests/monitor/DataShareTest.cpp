@@ -74,6 +74,9 @@ protected:
     TDataUnits& log = stores.Log();
     std::unique_ptr<TDataShare> data;
 
+    void SendMtxEvent(TMtxEvent event) { data->Machine().SendMtxEvent(event); }
+    bool IsMtxState(TMtxState state) const { return data->Machine().IsMtxState(state); }
+
     long noDialUpNotices() const
     {
         return std::count_if(notices.shown.begin(), notices.shown.end(), [](const auto& n) {

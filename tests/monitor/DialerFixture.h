@@ -21,15 +21,15 @@ protected:
     {
         platform::DialUpService::setInstance(&dialUp);
         ras.SetHangUpPause([](int) {});
-        ras.OnRasDialing = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasDialing); };
-        ras.OnRasConnecting = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasConnecting); };
+        ras.OnRasDialing = [this](TRasControl*) { SendMtxEvent(TMtxEvent::RasDialing); };
+        ras.OnRasConnecting = [this](TRasControl*) { SendMtxEvent(TMtxEvent::RasConnecting); };
         ras.OnRasOnLine = [this](TRasControl* r) {
             SendMtxEvent(TMtxEvent::RasConnected);
             status.SetEntryName(r->ActiveConnectionName());
             dialer.Close();
             watch.Start();
         };
-        ras.OnRasOffLine = [](TRasControl*) { SendMtxEvent(TMtxEvent::RasIdle); };
+        ras.OnRasOffLine = [this](TRasControl*) { SendMtxEvent(TMtxEvent::RasIdle); };
         ras.OnRasError = [this](TRasControl*, int anError, int lastState) {
             status.SetLastRasFailure(anError, lastState);
             if (dialer.IsOpen())
@@ -90,8 +90,8 @@ protected:
 
     platform::SimulatedDialUp dialUp;
     TRasControl ras{dialUp};
-    TDisconnection disconnection{ras};
-    TDialer dialer{status, ras, disconnection};
+    TDisconnection disconnection{machine, ras};
+    TDialer dialer{status, machine, ras, disconnection};
     TTimeLimitWatch watch{status, disconnection};
 };
 

@@ -239,27 +239,11 @@ TEST(MtxMatrixStatus, CellThatKeepsItsStateDoesNotUndoANestedHangUp)
     EXPECT_EQ(stops, 1);
 }
 
-TEST(MtxMatrixStatus, GlobalEntryPointsNeedAMachine)
-{
-    SetMtxMatrixStatus(nullptr, nullptr);
-    SendMtxEvent(E::ManualStart);
-    EXPECT_FALSE(IsMtxState(S::Idle));
-    {
-        TMtxMatrixStatus machine;
-        SetMtxMatrixStatus(&machine, nullptr);
-        SendMtxEvent(E::ManualStart);
-        EXPECT_TRUE(IsMtxState(S::ManualStart));
-    }
-    EXPECT_FALSE(IsMtxState(S::ManualStart)) << "a destroyed machine is forgotten";
-    SetMtxMatrixStatus(nullptr, nullptr);
-}
-
 // The data module's wiring: entering Ask arms the timer, its tick asks the question.
 class AskHold : public ::testing::Test {
 protected:
     AskHold()
     {
-        SetMtxMatrixStatus(&machine, nullptr);
         machine.OnChangeState = [this](TMtxMatrixStatus* m, S, E) {
             if (m->State() == S::Ask)
                 timer.Start();
@@ -267,12 +251,10 @@ protected:
         machine.OnResponding = [this](TMtxMatrixStatus*) { log.append(u"Responding"_s); };
         timer.OnQuestionPending = [this](bool on) { log.append(on ? u"pending"_s : u"answered"_s); };
     }
-    ~AskHold() override { SetMtxMatrixStatus(nullptr, nullptr); }
-
     FakeClock clock;
     ScriptedDialogs dialogs;
     TMtxMatrixStatus machine;
-    TAskHoldTimer timer;
+    TAskHoldTimer timer{machine};
     QStringList log;
 };
 

@@ -35,18 +35,16 @@ protected:
             if (machine.State() == TMtxState::Idle)
                 status.ResetCounters();
         };
-        SetMtxMatrixStatus(&machine, nullptr);
-        SetCurrentStatus(&status);
+        status.SetMachine(&machine);
         settings.SetFileName(dir.filePath(u"Settings.dat"_s));
         taxations.SetFileName(dir.filePath(u"Taxations.dat"_s));
         status.SetProfile(settings.Profiles()[0]);
     }
 
-    ~StatusFixture() override
-    {
-        SetCurrentStatus(nullptr);
-        SetMtxMatrixStatus(nullptr, nullptr);
-    }
+    ~StatusFixture() override { status.SetMachine(nullptr); }
+
+    void SendMtxEvent(TMtxEvent event) { machine.SendMtxEvent(event); }
+    bool IsMtxState(TMtxState state) const { return machine.IsMtxState(state); }
 
     void bindStatus() { status.SetFileName(dir.filePath(u"Status.dat"_s)); }
 

@@ -16,6 +16,7 @@
 #include "log/DataUnits.h"
 #include "monitor/DataShare.h"
 #include "monitor/DataStores.h"
+#include "monitor/MatrixStatus.h"
 #include "monitor/Status.h"
 #include "platform/SimulatedDialUp.h"
 #include "platform/SimulatedLine.h"
@@ -56,6 +57,8 @@ protected:
     }
 
     TStatus& status() const { return data->Status(); }
+    void SendMtxEvent(TMtxEvent event) { data->Machine().SendMtxEvent(event); }
+    bool IsMtxState(TMtxState state) const { return data->Machine().IsMtxState(state); }
     TProfileItem* profile() { return settings.Profiles()[0]; }
     // Seconds pass one by one, as the clock ticks them.
     void seconds(int count) { clock.advance(qint64(count) * 1000); }

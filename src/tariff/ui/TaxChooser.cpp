@@ -81,11 +81,14 @@ void guarded(F&& command)
 
 } // namespace
 
-bool ConnectionDialledOrCounted()
+bool ConnectionDialledOrCounted(const TStatus* status)
 {
+    const TMtxMatrixStatus* machine = status ? status->Machine() : nullptr;
+    if (!machine)
+        return false;
     for (TMtxState state : {TMtxState::RasDialing, TMtxState::TapiDialing, TMtxState::ManualStart,
                             TMtxState::TapiStart, TMtxState::RasStart, TMtxState::RasConnected})
-        if (IsMtxState(state))
+        if (machine->IsMtxState(state))
             return true;
     return false;
 }
@@ -335,7 +338,7 @@ void TaxChooser::doubleClicked(QTreeWidgetItem* node)
         return;
     if (m_mode == TaxChooserMode::Select) {
         accept();
-    } else if (ConnectionDialledOrCounted()) {
+    } else if (ConnectionDialledOrCounted(m_context.Status)) {
         close();
     } else if (m_context.Callbacks.OpenProperties) {
         m_context.Callbacks.OpenProperties(tax);

@@ -118,8 +118,8 @@ private:
     QPushButton* m_buOk = nullptr;
 };
 
-// True while a connection is being dialled or counted: the machine in RasDialing, TapiDialing,
-// ManualStart, TapiStart, RasStart or RasConnected.
-bool ConnectionDialledOrCounted();
+// True while a connection is being dialled or counted: the status's machine in RasDialing,
+// TapiDialing, ManualStart, TapiStart, RasStart or RasConnected.
+bool ConnectionDialledOrCounted(const TStatus* status);
 
 } // namespace vestrel

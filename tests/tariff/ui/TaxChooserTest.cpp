@@ -191,7 +191,7 @@ TEST_F(TaxChooserTest, DoubleClickFollowsTheMachineState)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TMtxMatrixStatus fresh;
-        SetMtxMatrixStatus(&fresh, nullptr);
+        status.SetMachine(&fresh);
         if (row.event)
             fresh.SetEvent(nullptr, *row.event);
         TEntryItem* casa = settings.Entrys().FindOrAdd(u"Casa"_s, keRAS);
@@ -211,7 +211,7 @@ TEST_F(TaxChooserTest, DoubleClickFollowsTheMachineState)
             EXPECT_EQ(casa->TaxName(), u"Flat - Gratis"_s);
         }
     }
-    SetMtxMatrixStatus(&machine, nullptr);
+    status.SetMachine(&machine);
 }
 
 TEST_F(TaxChooserTest, LabelNamesTheEntryAndItsNumber)

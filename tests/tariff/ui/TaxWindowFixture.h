@@ -52,18 +52,13 @@ protected:
     TaxWindowFixture() : clock(EncodeDateTime(2001, 3, 14, 10, 0, 0)) // a Wednesday
     {
         status.SetTaxations(&taxations);
-        SetMtxMatrixStatus(&machine, nullptr);
-        SetCurrentStatus(&status);
+        status.SetMachine(&machine);
         settings.SetFileName(dir.filePath(u"Settings.dat"_s));
         taxations.SetFileName(dir.filePath(u"Taxations.dat"_s)); // the built-in tariffs
         status.SetProfile(settings.Profiles()[0]);
     }
 
-    ~TaxWindowFixture() override
-    {
-        SetCurrentStatus(nullptr);
-        SetMtxMatrixStatus(nullptr, nullptr);
-    }
+    ~TaxWindowFixture() override { status.SetMachine(nullptr); }
 
     TaxChooserContext context()
     {
