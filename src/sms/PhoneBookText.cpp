@@ -9,11 +9,20 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A number field of a contact file: digits only (the typing check's backspace and Enter are no
+// part of a number; a CR inside one would be taken for digits and then split wrongly).
+bool digitsOnly(const QString& field)
+{
+    return !field.isEmpty() && std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 // Windows-1252, as the files always were, unless a text holds what that code page cannot.
 QByteArray encodeLine(const QString& line)
@@ -93,7 +102,7 @@ int TPhoneBookData::ImportContactLines(QByteArrayView bytes, const QString& grou
         // number), checked as they will be stored: a field of controls alone is no number.
         const QString q = TrimBlanks(Token(line, 2, u"\t"_s)), r = TrimBlanks(Token(line, 3, u"\t"_s)),
                       p = TrimBlanks(Token(line, 4, u"\t"_s));
-        if (!IsNumeric(q) || !IsNumeric(r) || !IsNumeric(p))
+        if (!digitsOnly(q) || !digitsOnly(r) || !digitsOnly(p))
             continue;
         AddContact(q, r, p, TrimBlanks(Token(line, 1, u"\t"_s)), group, {});
         ++added;

@@ -225,6 +225,7 @@ TEST_F(SmsStoresTest, ImportTakesOnlyLinesWithThreeNumbers)
                                                 "Bea\t39\t338\t11a\r\n"
                                                 "Carlo\t39\t338\r\n"
                                                 "Elsa\t\b\b \t338\t444\r\n"
+                                                "Lia\t39\t347\t39\r\r\r\r54321\r\r9\r\n"
                                                 "\t39\t340\t222\n"
                                                 "Dario\t 39 \t347\t333\textra\n",
                                                 u"Nuovi"_s);
