@@ -19,7 +19,9 @@ qint64 DateTimeToMSecs(TDateTime value)
     long double ms = static_cast<long double>(value) * MSecsPerDay;
     // A value outside the years 1 to 9999 (only a damaged file holds one) is taken as the
     // nearest end of them, NaN as the epoch: the conversions below never overflow.
-    constexpr long double First = -693593.0L * MSecsPerDay, Last = 2958466.0L * MSecsPerDay - 1;
+    // Before 1899 the day counts backwards and its time forwards: the first day's last moment is
+    // the most negative value.
+    constexpr long double First = -693594.0L * MSecsPerDay + 1, Last = 2958466.0L * MSecsPerDay - 1;
     ms = std::isnan(ms) ? 0.0L : std::clamp(ms, First, Last);
     return static_cast<qint64>(std::llrint(ms)); // to nearest, ties to even (the default mode)
 }

@@ -168,4 +168,7 @@ TEST(DecodeDate, ValuesOutsideTheCalendarStopAtItsEnds)
         SCOPED_TRACE(value);
         EXPECT_EQ(DecodeDate(value).year, year);
     }
+    // The first day's moments count backwards from -693593 yet lie inside the calendar.
+    const TDateTime firstDay = EncodeDateTime(1, 1, 1, 0, 5, 0);
+    EXPECT_EQ(MSecsToDateTime(DateTimeToMSecs(firstDay)), firstDay);
 }
