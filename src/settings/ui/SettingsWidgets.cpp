@@ -8,6 +8,7 @@
 #include "common/VestrelError.h"
 #include "monitor/Status.h"
 #include "tariff/TaxItem.h"
+#include "tariff/ui/ComparisonSettings.h"
 #include "widgets/FishIcons.h"
 
 #include <QEvent>
@@ -82,32 +83,6 @@ void RowsPanel::mouseDoubleClickEvent(QMouseEvent* event)
         m_edit();
 }
 
-namespace {
-
-Fish bandFish(const TStatus* status)
-{
-    const TTaxItem* tax = status ? status->Tax() : nullptr;
-    if (!tax)
-        return Fish::Transparent;
-    try {
-        switch (tax->FasciaNow()) {
-        case foPunta:
-            return Fish::Red;
-        case foIntera:
-            return Fish::Yellow;
-        case foRidotta:
-            return Fish::Green;
-        case foNone:
-            break;
-        }
-    } catch (const VestrelError&) {
-        // A table that covers no slot now has no band to show.
-    }
-    return Fish::Transparent;
-}
-
-} // namespace
-
 TrayPreview::TrayPreview(const TStatus* status, QWidget* parent) : QFrame(parent), m_status(status)
 {
     setObjectName(u"pnTray"_s);
@@ -158,7 +133,7 @@ void TrayPreview::refresh()
     const TDateTime now = Now();
     m_time->setText(FormatDateTime(u"h:mm"_s, now));
     m_time->setToolTip(FormatDateTime(u"dddd d mmmm yyyy"_s, now));
-    m_icon->setPixmap(FishIcon(m_hovered ? Fish::Transparent : bandFish(m_status)).pixmap(16, 16));
+    m_icon->setPixmap(FishIcon(m_hovered ? Fish::Transparent : CurrentBandFish(m_status)).pixmap(16, 16));
 }
 
 } // namespace vestrel

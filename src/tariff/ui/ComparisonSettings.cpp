@@ -60,9 +60,7 @@ private:
     bool m_hovered = false;
 };
 
-namespace {
-
-Fish bandFish(const TStatus* status)
+Fish CurrentBandFish(const TStatus* status)
 {
     const TTaxItem* tax = status ? status->Tax() : nullptr;
     if (!tax)
@@ -85,8 +83,6 @@ Fish bandFish(const TStatus* status)
     }
     return Fish::Transparent;
 }
-
-} // namespace
 
 const std::array<DisplayTime, 7>& DisplayTimes()
 {
@@ -173,7 +169,7 @@ ComparisonSettingsDialog::ComparisonSettingsDialog(TProfileItem& profile, const 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_icon->setBand(bandFish(m_status));
+    m_icon->setBand(CurrentBandFish(m_status));
     QString hint = m_status ? LastComparisonHint(m_status->LastComparison(),
                                                  m_status->LastConnection().Name)
                             : LastComparisonHint({}, {});
@@ -192,7 +188,7 @@ void ComparisonSettingsDialog::refreshPreview()
     const TDateTime now = Now();
     m_time->setText(FormatDateTime(u"h:mm"_s, now));
     m_time->setToolTip(FormatDateTime(u"dddd d mmmm yyyy"_s, now));
-    m_icon->setBand(bandFish(m_status));
+    m_icon->setBand(CurrentBandFish(m_status));
 }
 
 void ComparisonSettingsDialog::accept()

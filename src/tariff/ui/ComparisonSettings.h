@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FishIcons.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -26,6 +28,9 @@ struct DisplayTime {
 const std::array<DisplayTime, 7>& DisplayTimes();
 // Position of a stored TrayHintPause in the list, -1 for a value the list does not offer.
 int DisplayTimeIndex(qint32 trayHintPause);
+
+// The fish of the band the status's tariff is in now; transparent without a tariff or a band.
+Fish CurrentBandFish(const TStatus* status);
 
 // The hint of the tray preview: what the last comparison found for the last connection.
 QString LastComparisonHint(const QString& report, const QString& entryName);
