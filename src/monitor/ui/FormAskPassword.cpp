@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "widgets/Forms.h"
+#include "widgets/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -48,23 +49,17 @@ TfmAskPassword::TfmAskPassword(const TPasswordRequest& request, QWidget* parent)
     fields->addRow(passwordLabel, m_password);
     fields->addRow(QString(), m_save);
 
-    m_ok = new QPushButton(u"&OK"_s, this);
-    m_ok->setObjectName(u"buOk"_s);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(u"&Annulla"_s, this);
-    m_cancel->setObjectName(u"buAnnulla"_s);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     m_cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(text);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setFixedWidth(340);
     setFixedHeight(sizeHint().height());
 

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/DesktopEntry.h"
 #include "common/StringHelpers.h"
+#include "widgets/DialogButtons.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -104,18 +105,10 @@ TfmDialogApplication::TfmDialogApplication(TProcessItem& item, bool runKindEnabl
     form->addRow(u"Modalità"_s, m_mode);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(u"&OK"_s, this);
-    ok->setObjectName(u"buOk"_s);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(u"&Annulla"_s, this);
-    cancel->setObjectName(u"buAnnulla"_s);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    layout->addLayout(buttons.row);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(m_nome, &QLineEdit::textChanged, this, &TfmDialogApplication::refreshLink);
     connect(m_path, &QLineEdit::textChanged, this, &TfmDialogApplication::refreshLink);

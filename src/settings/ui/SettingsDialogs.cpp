@@ -4,6 +4,7 @@
 #include "common/StringHelpers.h"
 #include "config/Settings.h"
 #include "settings/SettingsPages.h"
+#include "widgets/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,21 +25,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// "&OK" and "&Annulla" at the bottom right.
+// "&OK" accepts, "&Annulla" rejects.
 QHBoxLayout* okCancel(QDialog* dialog)
 {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* ok = new QPushButton(u"&OK"_s, dialog);
-    ok->setObjectName(u"buOk"_s);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(u"&Annulla"_s, dialog);
-    cancel->setObjectName(u"buAnnulla"_s);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
+    const OkCancelRow buttons = MakeOkCancelRow(dialog);
+    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons.row;
 }
 
 QLineEdit* numberField(QWidget* parent, const QString& name, int maxLength, int high, const QString& text)

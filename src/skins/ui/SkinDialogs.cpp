@@ -3,10 +3,10 @@
 #include "common/Dialogs.h"
 #include "skins/SkinConvert.h"
 #include "skins/SkinDesigner.h"
+#include "widgets/DialogButtons.h"
 
 #include <QBitmap>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,13 +26,12 @@ namespace {
 
 const QString ImageFilter = u"Immagini (*.bmp *.png *.jpg *.jpeg *.gif *.xpm);;Tutti i file (*)"_s;
 
-QDialogButtonBox* OkCancel(QDialog* dialog)
+QHBoxLayout* OkCancel(QDialog* dialog)
 {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"Annulla"_s);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
+    const OkCancelRow buttons = MakeOkCancelRow(dialog);
+    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons.row;
 }
 
 } // namespace
@@ -49,7 +48,7 @@ TfmButtonImage::TfmButtonImage(const QImage& current, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addWidget(load);
-    layout->addWidget(OkCancel(this));
+    layout->addLayout(OkCancel(this));
     connect(load, &QPushButton::clicked, this, [this] { this->load(); });
     SetImage(current);
 }
@@ -193,7 +192,7 @@ TfmSkinData::TfmSkinData(TSkinDesigner& designer, bool classic, TSkinItemEx* ski
         m_area->SetSize(file ? QSize(file->WidthForm(), file->HeightForm()) : InitialClassicSize);
         SetColor(file ? file->ColorForm() : clNavy);
     }
-    layout->addWidget(OkCancel(this));
+    layout->addLayout(OkCancel(this));
 }
 
 void TfmSkinData::SetPicture(const QImage& picture)

@@ -2,9 +2,9 @@
 
 #include "common/Dialogs.h"
 #include "sms/PhoneBook.h"
+#include "widgets/DialogButtons.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,17 +66,16 @@ TfmContatto::TfmContatto(TPhoneBookData& book, TSmsNumbersItem* contact, const Q
     form->addRow(u"Nome"_s, m_n);
     form->addRow(u"Gruppo"_s, m_b);
     form->addRow(u"Commento"_s, m_c);
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(u"Annulla"_s);
-    form->addRow(m_buttons);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    form->addRow(buttons.row);
     // OK waits for a change.
-    QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
+    QPushButton* ok = buttons.ok;
     ok->setEnabled(false);
     for (QLineEdit* edit : {m_q, m_r, m_p, m_n, m_c})
         connect(edit, &QLineEdit::textEdited, ok, [ok] { ok->setEnabled(true); });
     connect(m_b, &QComboBox::currentTextChanged, ok, [ok] { ok->setEnabled(true); });
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &TfmContatto::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &TfmContatto::reject);
+    connect(ok, &QPushButton::clicked, this, &TfmContatto::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &TfmContatto::reject);
 }
 
 bool TfmContatto::Apply()

@@ -6,7 +6,6 @@
 #include <functional>
 
 class QComboBox;
-class QDialogButtonBox;
 class QLineEdit;
 
 namespace vestrel {
@@ -51,7 +50,6 @@ private:
     QLineEdit* m_n;
     QComboBox* m_b;
     QLineEdit* m_c;
-    QDialogButtonBox* m_buttons;
 };
 
 } // namespace vestrel

@@ -6,12 +6,12 @@
 #include "common/Sounds.h"
 #include "sms/SmsStores.h"
 #include "widgets/Help.h"
+#include "widgets/DialogButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -174,17 +174,16 @@ TfmGateWay::TfmGateWay(TGateWayData& gateways, TGateWayItem* gateway, QWidget* p
     loginForm->addRow(m_commandRegistration);
     m_pages->addTab(login, u"Autenticazione"_s);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"Annulla"_s);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons.row);
 
     connect(m_unmask, &QCheckBox::toggled, this,
             [this](bool shown) { m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     connect(m_tipo, &QComboBox::currentIndexChanged, this, [this] { onChoiceChanged(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfmGateWay::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TfmGateWay::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfmGateWay::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &TfmGateWay::reject);
 
     SetForm(gateway ? TGateWayForm::Of(*gateway) : TGateWayForm::Proposed());
 }
@@ -285,19 +284,17 @@ TfmCredenziali::TfmCredenziali(TGateWayItem& gateway, QWidget* parent) : QDialog
     m_password = new QLineEdit(gateway.UserPassword(), this);
     UsePasswordMask(m_password);
     auto* unmask = new QCheckBox(u"Smaschera la password"_s, this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"&OK"_s, QDialogButtonBox::AcceptRole);
-    buttons->addButton(u"&Annulla"_s, QDialogButtonBox::RejectRole);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
     auto* form = new QFormLayout(this);
     form->addRow(m_link);
     form->addRow(u"Nome utente:"_s, m_user);
     form->addRow(u"Password:"_s, m_password);
     form->addRow(QString(), unmask);
-    form->addRow(buttons);
+    form->addRow(buttons.row);
     connect(unmask, &QCheckBox::toggled, this,
             [this](bool shown) { m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfmCredenziali::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TfmCredenziali::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfmCredenziali::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &TfmCredenziali::reject);
 }
 
 bool TfmCredenziali::Apply()

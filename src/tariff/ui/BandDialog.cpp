@@ -3,8 +3,8 @@
 #include "TimeTableBar.h"
 
 #include "common/StringHelpers.h"
+#include "widgets/DialogButtons.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,14 +70,10 @@ BandDialog::BandDialog(const TTimeTableBar& source, QWidget* parent) : QDialog(p
     bands->addStretch();
     layout->addLayout(bands);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"buOk"_s);
-    ok->setDefault(true);
-    buttons->addButton(u"&Annulla"_s, QDialogButtonBox::RejectRole)->setObjectName(u"buAnnulla"_s);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    const OkCancelRow buttons = MakeOkCancelRow(this, u"OK"_s);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons.row);
 
     connect(m_bar, &TTimeTableBar::Changed, this, &BandDialog::updateHint);
     ChooseBand(foRidotta);

@@ -7,10 +7,10 @@
 #include "common/VestrelError.h"
 #include "tariff/Agenda.h"
 #include "widgets/Forms.h"
+#include "widgets/DialogButtons.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -284,14 +284,10 @@ DayProperties::DayProperties(TAgenda& agenda, TDateTime date, QWidget* parent)
         m_santi->setText(agenda.Giorni()[index]->Santi());
     m_tipo->setCurrentIndex(agenda.IsFesta(date) ? 1 : 0);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"buOk"_s);
-    ok->setDefault(true);
-    buttons->addButton(u"&Annulla"_s, QDialogButtonBox::RejectRole)->setObjectName(u"buAnnulla"_s);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { guarded([this] { Save(); }); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    const OkCancelRow buttons = MakeOkCancelRow(this, u"OK"_s);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { guarded([this] { Save(); }); });
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons.row);
     resize(420, sizeHint().height());
 }
 

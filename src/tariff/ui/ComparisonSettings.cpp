@@ -4,6 +4,7 @@
 #include "monitor/Status.h"
 #include "tariff/TaxItem.h"
 #include "widgets/FishIcons.h"
+#include "widgets/DialogButtons.h"
 
 #include "common/Clock.h"
 #include "common/StringHelpers.h"
@@ -156,18 +157,10 @@ ComparisonSettingsDialog::ComparisonSettingsDialog(TProfileItem& profile, const 
     trayRow->addWidget(tray);
     layout->addLayout(trayRow);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(u"&OK"_s, this);
-    ok->setObjectName(u"buOk"_s);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(u"&Annulla"_s, this);
-    cancel->setObjectName(u"buAnnulla"_s);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    layout->addLayout(buttons.row);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_icon->setBand(CurrentBandFish(m_status));
     QString hint = m_status ? LastComparisonHint(m_status->LastComparison(),

@@ -8,6 +8,7 @@
 #include "monitor/Status.h"
 #include "platform/DialUpService.h"
 #include "tariff/Taxations.h"
+#include "widgets/DialogButtons.h"
 
 #include "common/StringHelpers.h"
 #include "common/VestrelError.h"
@@ -169,20 +170,17 @@ void TaxChooser::buildWindow()
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_tree, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_buOk = new QPushButton(u"&OK"_s, this);
-    m_buOk->setObjectName(u"buOk"_s);
-    m_buOk->setDefault(true);
-    buttons->addWidget(m_buOk);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    m_buOk = buttons.ok;
     connect(m_buOk, &QPushButton::clicked, this, &QDialog::accept);
+    // Only a choice can be cancelled; managing the tariffs is closed with OK.
     if (m_mode == TaxChooserMode::Select) {
-        auto* cancel = new QPushButton(u"&Annulla"_s, this);
-        cancel->setObjectName(u"buAnnulla"_s);
-        buttons->addWidget(cancel);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    } else {
+        buttons.row->removeWidget(buttons.cancel);
+        delete buttons.cancel;
     }
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(u"StatusBar"_s);

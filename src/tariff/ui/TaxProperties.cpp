@@ -9,6 +9,7 @@
 #include "common/StringHelpers.h"
 #include "common/VestrelError.h"
 #include "tariff/Taxations.h"
+#include "widgets/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -99,22 +100,15 @@ TaxProperties::TaxProperties(const TaxPropertiesContext& context, TTaxItem* tax,
     buildOpzioni(m_tabs);
     layout->addWidget(m_tabs, 1);
 
-    auto* buttons = new QHBoxLayout;
+    const OkCancelRow buttons = MakeOkCancelRow(this, u"OK"_s);
     m_elimina = new QPushButton(u"&Elimina"_s, this);
     m_elimina->setObjectName(u"buElimina"_s);
     m_elimina->setVisible(!m_new);
-    buttons->addWidget(m_elimina);
-    buttons->addStretch();
-    m_ok = new QPushButton(u"OK"_s, this);
-    m_ok->setObjectName(u"buOk"_s);
-    m_ok->setDefault(true);
-    auto* cancel = new QPushButton(u"&Annulla"_s, this);
-    cancel->setObjectName(u"buAnnulla"_s);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    buttons.row->insertWidget(0, m_elimina);
+    m_ok = buttons.ok;
+    layout->addLayout(buttons.row);
     connect(m_ok, &QPushButton::clicked, this, [this] { Save(); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_elimina, &QPushButton::clicked, this, [this] { Delete(); });
 
     fill();
