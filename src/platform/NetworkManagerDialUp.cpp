@@ -1,6 +1,7 @@
 #include "NetworkManagerDialUp.h"
 
 #include "DBusPresence.h"
+#include "DialPollOutcome.h"
 #include "PppdDialUp.h"
 #include "SimulatedDialUp.h"
 
@@ -471,19 +472,12 @@ DialUpResult<DialUpHandle> NetworkManagerDialUp::dial(const QString& entry, cons
 
 void NetworkManagerDialUp::poll()
 {
-    struct Event {
-        DialUpProgress progress;
-        DialUpHandle handle = 0;
-        qint32 state = 0;
-        DialUpCode error = DialUpOk;
-    };
     std::vector<Dialling> dialling;
     {
         const QMutexLocker lock(&m_mutex);
         dialling = m_dialling;
     }
-    std::vector<Event> events;
-    std::vector<DialUpHandle> finished;
+    DialPollOutcome outcome;
     for (Dialling& d : dialling) {
         const DialUpResult<QVariantMap> properties = activeProperties(d.activePath);
         if (properties.code == 638)
@@ -499,31 +493,22 @@ void NetworkManagerDialUp::poll()
                     deviceReason = m_deviceReasons.value(device, deviceReason);
             }
             const qint32 reached = d.lastState < 0 ? DialUpState::OpeningPort : d.lastState;
-            events.push_back({d.progress, d.handle, reached,
-                              NetworkManagerFailureCode(deviceReason, activeReason)});
-            finished.push_back(d.handle);
+            outcome.report(d.progress, d.handle, reached,
+                           NetworkManagerFailureCode(deviceReason, activeReason));
+            outcome.finish(d.handle);
             continue;
         }
         if (state != d.lastState)
-            events.push_back({d.progress, d.handle, state, DialUpOk});
+            outcome.report(d.progress, d.handle, state, DialUpOk);
         if (state == DialUpState::Connected)
-            finished.push_back(d.handle);
+            outcome.finish(d.handle);
         const QMutexLocker lock(&m_mutex);
         for (Dialling& kept : m_dialling)
             if (kept.handle == d.handle)
                 kept.lastState = state;
     }
-    {
-        const QMutexLocker lock(&m_mutex);
-        std::erase_if(m_dialling, [&finished](const Dialling& d) {
-            return std::find(finished.begin(), finished.end(), d.handle) != finished.end();
-        });
-        if (m_dialling.empty())
-            m_poll->stop();
-    }
-    for (const Event& event : events)
-        if (event.progress)
-            event.progress(event.handle, event.state, event.error);
+    outcome.retire(m_dialling, m_mutex, *m_poll);
+    outcome.fire();
 }
 
 DialUpCode NetworkManagerDialUp::hangUp(DialUpHandle handle)

@@ -1,5 +1,6 @@
 #include "PppdDialUp.h"
 
+#include "DialPollOutcome.h"
 #include "ProcessRunner.h"
 
 #include "common/Clock.h"
@@ -622,33 +623,26 @@ DialUpResult<DialUpHandle> PppdDialUp::dial(const QString& entry, const QString&
 
 void PppdDialUp::poll()
 {
-    struct Event {
-        DialUpProgress progress;
-        DialUpHandle handle = 0;
-        qint32 state = 0;
-        DialUpCode error = DialUpOk;
-    };
     std::vector<Dialling> dialling;
     {
         const QMutexLocker lock(&m_mutex);
         dialling = m_dialling;
     }
     const qint64 now = Clock::instance().tickMs();
-    std::vector<Event> events;
-    std::vector<DialUpHandle> finished;
+    DialPollOutcome outcome;
     for (Dialling& d : dialling) {
         const DialSeen seenNow = seen(d);
         if (d.connected) {
             if (seenNow.ended) {
-                finished.push_back(d.handle);
+                outcome.finish(d.handle);
                 removeFiles(d);
             }
             continue;
         }
         const qint32 reached = d.lastState < 0 ? DialUpState::OpeningPort : d.lastState;
         if (seenNow.ended) {
-            events.push_back({d.progress, d.handle, reached, *seenNow.ended});
-            finished.push_back(d.handle);
+            outcome.report(d.progress, d.handle, reached, *seenNow.ended);
+            outcome.finish(d.handle);
             removeFiles(d);
             continue;
         }
@@ -657,12 +651,12 @@ void PppdDialUp::poll()
             stop(d);
             if (!d.optionsFile.isEmpty())
                 QFile::remove(d.optionsFile);
-            events.push_back({d.progress, d.handle, reached, DialUpNoAnswer});
-            finished.push_back(d.handle);
+            outcome.report(d.progress, d.handle, reached, DialUpNoAnswer);
+            outcome.finish(d.handle);
             continue;
         }
         if (seenNow.state != d.lastState)
-            events.push_back({d.progress, d.handle, seenNow.state, DialUpOk});
+            outcome.report(d.progress, d.handle, seenNow.state, DialUpOk);
         const bool connected = seenNow.state == DialUpState::Connected;
         // pppd has long read its options: the password goes.
         if (connected && !d.optionsFile.isEmpty())
@@ -675,17 +669,8 @@ void PppdDialUp::poll()
             }
         }
     }
-    {
-        const QMutexLocker lock(&m_mutex);
-        std::erase_if(m_dialling, [&finished](const Dialling& d) {
-            return std::find(finished.begin(), finished.end(), d.handle) != finished.end();
-        });
-        if (m_dialling.empty())
-            m_poll->stop();
-    }
-    for (const Event& event : events)
-        if (event.progress)
-            event.progress(event.handle, event.state, event.error);
+    outcome.retire(m_dialling, m_mutex, *m_poll);
+    outcome.fire();
 }
 
 DialUpCode PppdDialUp::hangUp(DialUpHandle handle)
