@@ -56,7 +56,6 @@ TDataShare::TDataShare(TDataStores& stores, QObject* owner)
     m_status.SetPerformance(m_performance.get());
     m_machine->SetEnableDebug(false);
     m_status.SetMachine(m_machine.get());
-    TProcessControl::setInstance(m_launcher.get());
     wireMachine();
     wireRas();
     wireTapi();
@@ -80,7 +79,6 @@ TDataShare::~TDataShare()
     // The status outlives the data module in the stores' owner.
     m_status.disconnect(this);
     m_status.SetPerformance(nullptr);
-    TProcessControl::setInstance(nullptr);
     m_status.SetMachine(nullptr);
 }
 
@@ -185,6 +183,11 @@ void TDataShare::wireRas()
         m_dialer->LineBusy();
     };
     ras.OnRasEvent = [this](TRasControl*, const QString& description) { m_dialer->DialProgress(description); };
+    // A dial-up operation that failed returned its empty result; the user learns why.
+    connect(&ras, &TRasControl::OnRasFailure, this, [this](const QString& text) {
+        m_lastRasFailure = text;
+        ShowNotice(Balloon::Notice, text);
+    });
     ras.OnRasChangeConnectionsNumber = [](TRasControl* r) {
         if (r->ConnectionsCount() > 1)
             ShowNotice(Balloon::Notice,

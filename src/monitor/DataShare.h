@@ -62,6 +62,9 @@ public:
     TStartEntryDial& StartEntryDial() const { return *m_startEntryDial; }
     // The sound store, holding the built-in set until the application binds it to its file.
     TWaveSounds& WaveSounds() const { return m_waveSounds; }
+    // The last failure of the dial-up service, as the dial-up monitor told it; every one is
+    // also shown as a notice.
+    const QString& LastRasFailure() const { return m_lastRasFailure; }
 
     // The periodic work of a normal run: the dial-up poll and the resource watch. On a machine
     // without any dial-up service it says so, once.
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<ConnectionReactions> m_reactions;
     std::unique_ptr<TCheckInternationalThread> m_international;
     std::vector<std::function<void(bool)>> m_countingWatches;
+    QString m_lastRasFailure;
     bool m_tapiEnding = false;
     bool m_noDialUpTold = false;
 };

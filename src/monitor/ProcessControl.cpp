@@ -98,8 +98,6 @@ void applyResult(const Job& job, const LaunchResult& result)
         item->OnRun(item);
 }
 
-TProcessControl* installed = nullptr;
-
 } // namespace
 
 TProcessControl::TProcessControl(platform::LauncherService* launcher, QObject* parent)
@@ -116,8 +114,6 @@ TProcessControl::~TProcessControl()
         worker->wait();
         delete worker;
     }
-    if (installed == this)
-        installed = nullptr;
 }
 
 void TProcessControl::Start(TProcessItem* item)
@@ -256,19 +252,6 @@ bool TProcessControl::WaitForWorkers(int timeoutMs)
         QThread::msleep(1);
     }
     return true;
-}
-
-TProcessControl& TProcessControl::instance()
-{
-    if (installed)
-        return *installed;
-    static TProcessControl fallback;
-    return fallback;
-}
-
-void TProcessControl::setInstance(TProcessControl* control)
-{
-    installed = control;
 }
 
 QString ShellErrorText(qint32 instance)

@@ -21,7 +21,7 @@ namespace vestrel {
 // store, and hand their results to the user-interface thread, waiting until the handlers have
 // run; after BeginShutdown they deliver nothing. Failures of a start go to the list's OnError
 // as "Impossibile lanciare l'applicazione NAME!" CR reason; every start attempt then raises the
-// item's OnRun.
+// item's OnRun. The program's one is the data module's (TDataShare::Launcher()).
 class TProcessControl : public QObject {
     Q_OBJECT
 public:
@@ -55,11 +55,6 @@ public:
     // Lets the user-interface thread serve the workers until all have ended; false on timeout.
     bool WaitForWorkers(int timeoutMs = 10000);
     int RunningWorkers() const { return int(m_workers.size()); }
-
-    // The one installed last, else one created on first use.
-    static TProcessControl& instance();
-    // The caller keeps ownership; nullptr restores the default.
-    static void setInstance(TProcessControl* control);
 
 private:
     struct Shared;

@@ -57,7 +57,7 @@ DialUpCode TRasControl::called(const QString& function, DialUpCode code)
 
 void TRasControl::report(const QString& text, DialUpCode code)
 {
-    ras::ReportFailure(code == DialUpOk ? text : text + RasErrorText(code));
+    Q_EMIT OnRasFailure(code == DialUpOk ? text : text + RasErrorText(code));
 }
 
 void TRasControl::pollTick()
@@ -209,7 +209,7 @@ void TRasControl::HangUp(DialUpHandle handle)
     const DialUpCode code = called(u"RasHangUp"_s, m_service.hangUp(handle));
     if (code != DialUpOk) {
         if (code != DialUpNoConnection)
-            ras::ReportFailure(u"Fallita la RasHangUp"_s);
+            report(u"Fallita la RasHangUp"_s);
         return;
     }
     // Bounded both on the Clock and in pauses, so a clock that stands still cannot hold us here.
@@ -222,8 +222,8 @@ void TRasControl::HangUp(DialUpHandle handle)
             return;
         if (Clock::instance().tickMs() - start >= HangUpWaitMs ||
             pauses >= HangUpWaitMs / HangUpPauseMs) {
-            ras::ReportFailure(u"Fallita la RasHangUp: la connessione non si è chiusa entro "_s +
-                               QString::number(HangUpWaitMs / 1000) + u" secondi"_s);
+            report(u"Fallita la RasHangUp: la connessione non si è chiusa entro "_s +
+                   QString::number(HangUpWaitMs / 1000) + u" secondi"_s);
             return;
         }
         m_pause(HangUpPauseMs);
@@ -236,7 +236,7 @@ void TRasControl::HangUpAll()
         OnRasDisconnecting(this);
     const DialUpResult<std::vector<DialUpConnection>> list = m_service.connections();
     if (called(u"RasEnumConnections"_s, list.code) != DialUpOk)
-        ras::ReportFailure(u"Fallita la RasEnumConnections"_s);
+        report(u"Fallita la RasEnumConnections"_s);
     else
         for (const DialUpConnection& c : list.value)
             HangUp(c.handle);

@@ -32,9 +32,10 @@ struct TEntryCredentials {
 // Watches the machine's dial-up connections and dials and hangs up phonebook entries, over the
 // dial-up service. It knows nothing of tariffs: it turns what it sees into events. The line state
 // is polled once a second while CheckBusy is on, and only its changes raise events; dials made
-// here also report their progress. Failures of the service never raise: they go to the failure
-// reporter and the operation returns its empty result.
+// here also report their progress. Failures of the service never raise: they are told through
+// OnRasFailure and the operation returns its empty result.
 class TRasControl : public QObject {
+    Q_OBJECT
 public:
     explicit TRasControl(QObject* owner = nullptr);
     explicit TRasControl(platform::DialUpService& service, QObject* owner = nullptr);
@@ -101,6 +102,11 @@ public:
     TRasNotifyConnection OnRasStartConnecting;
     TRasNotifyEvent OnRasChangeConnectionsNumber;
 
+Q_SIGNALS:
+    // A call to the dial-up service failed: "Fallita la RasEnumConnections", … with the service's
+    // text. The operation has returned its empty result.
+    void OnRasFailure(const QString& text);
+
 private:
     void pollTick();
     void raise(const TRasNotifyEvent& event, const QString& procedure);
@@ -108,7 +114,8 @@ private:
     void dialFailure(platform::DialUpCode error);
     // The code of a service call, with LastRasAPI kept and failures reported.
     platform::DialUpCode called(const QString& function, platform::DialUpCode code);
-    void report(const QString& text, platform::DialUpCode code);
+    // Raises OnRasFailure with the text, followed by the service's text of a failing code.
+    void report(const QString& text, platform::DialUpCode code = platform::DialUpOk);
 
     platform::DialUpService& m_service;
     Timer* m_pollTimer;
@@ -129,8 +136,6 @@ private:
 QString LastRasAPI();
 // The last event procedure of the poll: "DoCheckConnection", "DoRasOffLine", …
 QString RasControlProcedure();
-// Where the failure texts of TRasControl go; dropped while unset.
-void SetRasFailureReporter(std::function<void(const QString& text)> reporter);
 // Makes ErrorText give the dial-up texts of the installed service for 600..993.
 void InstallRasErrorTexts();
 

@@ -7,6 +7,5 @@ namespace vestrel::ras {
 
 void SetLastRasAPI(const QString& function);
 void SetRasControlProcedure(const QString& procedure);
-void ReportFailure(const QString& text);
 
 } // namespace vestrel::ras

@@ -16,7 +16,6 @@ namespace {
 
 QString lastRasApi;
 QString rasControlProcedure;
-std::function<void(const QString&)> failureReporter;
 
 const QString functionMissing = u"Impossibile caricare dinamicamente la funzione dalla DLL"_s;
 
@@ -34,12 +33,6 @@ void SetRasControlProcedure(const QString& procedure)
     rasControlProcedure = procedure;
 }
 
-void ReportFailure(const QString& text)
-{
-    if (failureReporter)
-        failureReporter(text);
-}
-
 } // namespace ras
 
 QString LastRasAPI()
@@ -50,11 +43,6 @@ QString LastRasAPI()
 QString RasControlProcedure()
 {
     return rasControlProcedure;
-}
-
-void SetRasFailureReporter(std::function<void(const QString& text)> reporter)
-{
-    failureReporter = std::move(reporter);
 }
 
 void InstallRasErrorTexts()
@@ -88,7 +76,7 @@ QString TRasControl::ActiveConnectionName()
 {
     const DialUpResult<std::vector<DialUpConnection>> list = m_service.connections();
     if (called(u"RasEnumConnections"_s, list.code) != DialUpOk) {
-        ras::ReportFailure(u"Fallita la RasEnumConnections"_s);
+        report(u"Fallita la RasEnumConnections"_s);
         return {};
     }
     return list.value.empty() ? QString() : list.value.front().entry;

@@ -141,6 +141,20 @@ TEST_F(DataShare, AManualCountGoesThroughTheMachine)
     EXPECT_EQ(noDialUpNotices(), 0) << "a dial-up service is present";
 }
 
+TEST_F(DataShare, AFailingDialUpOperationIsShownAsANoticeAndKeptAsTheLastFailure)
+{
+    // A connection of an entry that is not in the phonebook: its number cannot be read.
+    dialUp.scriptConnection(u"Ufficio"_s, {{1'000, DialUpState::Connected}}, u"151.3.4.5"_s, 60'000);
+    clock.advance(3'000);
+    ASSERT_TRUE(IsMtxState(TMtxState::RasConnected));
+    const QString failure = u"Fallita la RasGetEntryProperties: Impossibile trovare la voce della rubrica"_s;
+    EXPECT_EQ(data->LastRasFailure(), failure);
+    EXPECT_TRUE(std::any_of(notices.shown.begin(), notices.shown.end(), [&failure](const auto& n) {
+        return n.balloon == Balloon::Notice && n.text == failure;
+    }));
+    EXPECT_EQ(data->Status().DialingNumber(), QString()) << "the operation returned its empty result";
+}
+
 TEST_F(DataShareWithoutDialUp, SaysOnceThatThereIsNoServiceAndStillCountsAManualStart)
 {
     EXPECT_EQ(noDialUpNotices(), 1);

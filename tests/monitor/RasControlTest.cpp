@@ -146,6 +146,7 @@ TEST_F(RasTest, MissingOperationsDegradeToTheirEmptyResults)
 {
     EntriesOnly service;
     TRasControl bare(service);
+    QObject::connect(&bare, &TRasControl::OnRasFailure, [this](const QString& text) { failures.append(text); });
     QStringList errors;
     bare.OnRasError = [&](TRasControl*, int error, int last) {
         errors.append(QString::number(error) + u' ' + QString::number(last));

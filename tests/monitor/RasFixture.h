@@ -17,7 +17,7 @@ protected:
     RasTest()
     {
         platform::DialUpService::setInstance(&dialUp);
-        SetRasFailureReporter([this](const QString& text) { failures.append(text); });
+        QObject::connect(&ras, &TRasControl::OnRasFailure, [this](const QString& text) { failures.append(text); });
         ras.SetHangUpPause([this](int ms) { clock.advance(ms); });
         auto log = [this](const char* name) {
             return [this, name](TRasControl*) { events.append(QString::fromLatin1(name)); };
@@ -40,7 +40,6 @@ protected:
     }
     ~RasTest() override
     {
-        SetRasFailureReporter(nullptr);
         platform::DialUpService::setInstance(nullptr);
     }
 
