@@ -55,7 +55,7 @@ bool ask(TDataShare& data, bool sessionEnding, bool smsToSend)
 
 } // namespace
 
-bool QueryClose(TDataShare& data, bool sessionEnding, bool smsToSend)
+bool QueryClose(TDataShare& data, ExceptionReporter& reporter, bool sessionEnding, bool smsToSend)
 {
     try {
         if (!ask(data, sessionEnding, smsToSend))
@@ -65,9 +65,9 @@ bool QueryClose(TDataShare& data, bool sessionEnding, bool smsToSend)
         if (TProfileItem* profile = data.Status().Profile())
             data.Launcher().CloseAllOfKind(profile->Applications(), ckExit);
     } catch (const VestrelError& e) {
-        ReportException(nullptr, u"Eccezione nella chiusura "_s + e.message());
+        reporter.ReportException(nullptr, u"Eccezione nella chiusura "_s + e.message());
     } catch (const std::exception& e) {
-        ReportException(nullptr, u"Eccezione nella chiusura "_s + QString::fromLocal8Bit(e.what()));
+        reporter.ReportException(nullptr, u"Eccezione nella chiusura "_s + QString::fromLocal8Bit(e.what()));
     }
     return true;
 }

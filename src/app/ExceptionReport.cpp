@@ -24,8 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-ExceptionReporter* g_reporter = nullptr;
-
 // The program's classes are named after their designed names, with the namespace dropped.
 QString className(const QObject* object)
 {
@@ -46,16 +44,6 @@ QString SupportAddress()
 ExceptionReporter::ExceptionReporter(const TDataShare* data, const TSettings* settings)
     : m_data(data), m_settings(settings)
 {
-}
-
-ExceptionReporter* ExceptionReporter::instance()
-{
-    return g_reporter;
-}
-
-void ExceptionReporter::setInstance(ExceptionReporter* reporter)
-{
-    g_reporter = reporter;
 }
 
 QString ExceptionReporter::Describe(const QObject* sender)
@@ -119,10 +107,10 @@ void ExceptionReporter::writeReport(const QString& senderDescription, const QStr
     file.commit();
 }
 
-void ReportException(const QObject* sender, const QString& message)
+void ReportException(ExceptionReporter* reporter, const QObject* sender, const QString& message)
 {
-    if (g_reporter)
-        g_reporter->ReportException(sender, message);
+    if (reporter)
+        reporter->ReportException(sender, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }

@@ -28,9 +28,6 @@ public:
     // The lines of "Exception.txt", each ended by CR LF.
     QString ReportText(const QString& senderDescription, const QString& message) const;
 
-    static ExceptionReporter* instance();
-    static void setInstance(ExceptionReporter* reporter);
-
 private:
     void writeReport(const QString& senderDescription, const QString& message) const;
 
@@ -39,7 +36,8 @@ private:
     int m_count = 0;
 };
 
-// The reporter installed, or a line on stderr when there is none.
-void ReportException(const QObject* sender, const QString& message);
+// The report of `reporter`, or a line on stderr when there is none yet (an error of the start
+// before the reporter exists).
+void ReportException(ExceptionReporter* reporter, const QObject* sender, const QString& message);
 
 } // namespace vestrel

@@ -52,7 +52,7 @@ namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-Program::Program() = default;
+Program::Program(VestrelApplication& app) : m_app(app) {}
 
 TSettings& Program::Settings() const
 {
@@ -71,7 +71,7 @@ TDataUnits& Program::Log() const
 
 Program::~Program()
 {
-    ExceptionReporter::setInstance(nullptr);
+    m_app.SetExceptionReporter(nullptr);
     // No answer of a gateway reaches anybody from here on.
     platform::NetworkAccess::instance().beginShutdown();
     if (m_checks)
@@ -79,17 +79,30 @@ Program::~Program()
     SetFormResourceGuard({});
     if (m_data)
         m_data->BeginShutdown();
-    if (m_messenger)
-        m_messenger->BeginShutdown();
+    if (m_stores)
+        Messenger().BeginShutdown();
     // The windows and the data module go before the stores they show.
     m_guard.reset();
     m_windows.reset();
     m_skinned.reset();
-    m_skins.reset();
     m_window.reset();
     m_reporter.reset();
     m_data.reset();
-    m_messenger.reset();
+}
+
+TDataSkins& Program::Skins() const
+{
+    return m_stores->Skins();
+}
+
+SmsStores& Program::Sms() const
+{
+    return m_stores->Sms();
+}
+
+TMessenger& Program::Messenger() const
+{
+    return m_stores->Messenger();
 }
 
 void Program::createSharedObjects()
@@ -98,20 +111,13 @@ void Program::createSharedObjects()
     m_balloons->SetDesktopNotifications(
         std::make_unique<platform::DesktopNotifications>(QDBusConnection::sessionBus()));
     m_stores = std::make_unique<TDataStores>(store::StorePolicy::Program);
-    m_sms = std::make_unique<SmsStores>(&Settings());
-    // The SMS stores take their places in the bind order, after the skins.
-    m_stores->Attach(m_sms->GateWays(), u"GateWay.dat"_s, "TAgenda");
-    m_stores->Attach(m_sms->Sms(), u"SmsMsg.dat"_s, "TAgenda");
-    m_stores->Attach(m_sms->PhoneBook(), u"PhoneBook.dat"_s, "TAgenda");
-    m_messenger = std::make_unique<TMessenger>();
-    m_stores->Attach(*m_messenger, u"Popup.dat"_s, "TAgenda");
     m_data = std::make_unique<TDataShare>(*m_stores);
-    SignPopupMessages(*m_messenger, [this] { return m_data->Status().Profile(); }, &m_data->Agenda());
-    QObject::connect(m_messenger.get(), &TMessenger::OnSentMsg, m_messenger.get(), [] { PlayEvent(u"MsgSent"_s); });
-    QObject::connect(m_messenger.get(), &TMessenger::OnSentErrorMsg, m_messenger.get(), [] { PlayEvent(u"MsgError"_s); });
-    m_data->Status().SetGateWayLogins(&m_sms->GateWays());
+    TMessenger& messenger = Messenger();
+    SignPopupMessages(messenger, [this] { return m_data->Status().Profile(); }, &m_data->Agenda());
+    QObject::connect(&messenger, &TMessenger::OnSentMsg, &messenger, [] { PlayEvent(u"MsgSent"_s); });
+    QObject::connect(&messenger, &TMessenger::OnSentErrorMsg, &messenger, [] { PlayEvent(u"MsgError"_s); });
     m_checks = std::make_unique<TConnectionChecks>(Settings(), *m_data);
-    QObject::connect(&m_sms->Sms(), &TSmsData::OnSendResult, &m_sms->Sms(),
+    QObject::connect(&Sms().Sms(), &TSmsData::OnSendResult, &Sms().Sms(),
                      [](bool success, TSmsMsgItem* m) { AnnounceSendResult(success, *m); });
     if (!m_data->Resources().EnoughResources(10)) {
         ShowWarningBox(u"Le risorse di sistema sono in esaurimento!\r\rVestrel non può essere avviato: "_s + OSName() +
@@ -125,11 +131,9 @@ void Program::createSharedObjects()
         return data->Resources().ResourcesText();
     });
     m_reporter = std::make_unique<ExceptionReporter>(m_data.get(), &Settings());
-    ExceptionReporter::setInstance(m_reporter.get());
+    m_app.SetExceptionReporter(m_reporter.get());
     m_window = std::make_unique<TfmMain>(MainContext{*m_data, Settings(), Taxations(), Log(), *m_balloons});
-    m_skins = std::make_unique<TDataSkins>();
-    m_skinned = std::make_unique<TSkinnedWindow>(*m_skins, m_window.get());
-    m_stores->Attach(*m_skins, u"Skin.dat"_s, "TGateWayData");
+    m_skinned = std::make_unique<TSkinnedWindow>(Skins(), m_window.get());
     m_window->SetSkins(m_skinned.get());
     m_windows = std::make_unique<ProgramWindows>(*this);
     MainWindowCommands commands = m_windows->Commands();
@@ -140,7 +144,7 @@ void Program::createSharedObjects()
     };
     commands.timeSignal = [this] { m_checks->Time().CheckNow(); };
     // The messenger's daily templates at every change of day.
-    QObject::connect(m_data.get(), &TDataShare::OnDayChanged, m_messenger.get(), [this] { m_messenger->CheckTemplates(); });
+    QObject::connect(m_data.get(), &TDataShare::OnDayChanged, &messenger, [&messenger] { messenger.CheckTemplates(); });
     // A new announcement opens the about window, which shows it.
     QObject::connect(&m_checks->Version(), &TVersionCheck::OnAnnouncement, m_window.get(), [about = commands.about] {
         if (about)
@@ -190,7 +194,7 @@ bool Program::Start(TStartMode mode, const QStringList& arguments)
 void Program::startFailed(const QString& error)
 {
     const QString message = u"Eccezione nell' avvio di Vestrel "_s + error;
-    ReportException(m_window.get(), message);
+    ReportException(m_reporter.get(), m_window.get(), message);
     ShowErrorBox(u"Si è verificato un errore bloccante... ahimè!\rVestrel verrà terminato\r\r["_s + message + u"]"_s);
     TerminateProcess();
 }
@@ -242,7 +246,7 @@ void Program::normalStart(const QStringList& arguments)
     } catch (const VestrelError& e) {
         ShowNotice(Balloon::Notice, e.message());
     }
-    m_window->ShowMessengerEntries(m_messenger->Available());
+    m_window->ShowMessengerEntries(Messenger().Available());
     m_guard->OnNotifyRun = [this](quint32 first, quint32 second) { notifyRun(first, second); };
     m_window->BuildConnectionsMenu();
     m_window->BuildSkinsMenu();
@@ -278,11 +282,11 @@ bool Program::Close(bool sessionEnding)
     // what it was about is left as it was.
     if (sessionEnding)
         Dialogs::instance().CloseAll();
-    if (!QueryClose(*m_data, sessionEnding, m_sms->Sms().HasQueued()))
+    if (!QueryClose(*m_data, *m_reporter, sessionEnding, Sms().Sms().HasQueued()))
         return false;
     m_closing = true;
     m_data->BeginShutdown();
-    m_messenger->BeginShutdown();
+    Messenger().BeginShutdown();
     QApplication::quit();
     return true;
 }

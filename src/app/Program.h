@@ -10,6 +10,7 @@
 namespace vestrel {
 
 class ExceptionReporter;
+class VestrelApplication;
 class TDataShare;
 class TDataSkins;
 class TSkinnedWindow;
@@ -32,7 +33,8 @@ class TfmSetupSplash;
 // monitor; the first show of the main window starts the timers and monitors.
 class Program : public QObject {
 public:
-    Program();
+    // The program reports the errors escaping an event handler through `app`.
+    explicit Program(VestrelApplication& app);
     ~Program() override;
 
     // The start in the given mode with the program's arguments (without the executable). False
@@ -55,10 +57,10 @@ public:
     TSettings& Settings() const;
     TTaxations& Taxations() const;
     TDataUnits& Log() const;
-    TDataSkins& Skins() const { return *m_skins; }
+    TDataSkins& Skins() const;
     TSkinnedWindow& SkinnedMain() const { return *m_skinned; }
-    SmsStores& Sms() const { return *m_sms; }
-    TMessenger& Messenger() const { return *m_messenger; }
+    SmsStores& Sms() const;
+    TMessenger& Messenger() const;
     TConnectionChecks& Checks() const { return *m_checks; }
     TOnlyOne& Guard() const { return *m_guard; }
 
@@ -72,16 +74,14 @@ private:
     // Reports an error of the start, shows the blocking-error box and ends the process.
     [[noreturn]] void startFailed(const QString& error);
 
+    VestrelApplication& m_app;
     std::unique_ptr<TrayBalloons> m_balloons;
     std::unique_ptr<TDataStores> m_stores;
-    std::unique_ptr<SmsStores> m_sms;
-    std::unique_ptr<TMessenger> m_messenger;
     // Goes after the data module, whose counting watch calls it.
     std::unique_ptr<TConnectionChecks> m_checks;
     std::unique_ptr<TDataShare> m_data;
     std::unique_ptr<ExceptionReporter> m_reporter;
     std::unique_ptr<TfmMain> m_window;
-    std::unique_ptr<TDataSkins> m_skins;
     std::unique_ptr<TSkinnedWindow> m_skinned;
     std::unique_ptr<ProgramWindows> m_windows;
     std::unique_ptr<TOnlyOne> m_guard;

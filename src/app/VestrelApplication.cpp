@@ -77,11 +77,12 @@ std::optional<QString> ErrorOf(const std::function<void()>& step)
     }
 }
 
-bool DeliverReportingExceptions(QObject* receiver, const std::function<bool()>& deliver)
+bool DeliverReportingExceptions(QObject* receiver, const std::function<bool()>& deliver,
+                                ExceptionReporter* reporter)
 {
     bool handled = false;
     if (const std::optional<QString> error = ErrorOf([&] { handled = deliver(); })) {
-        ReportException(ReportedSender(receiver), *error);
+        ReportException(reporter, ReportedSender(receiver), *error);
         return false;
     }
     return handled;
@@ -89,7 +90,7 @@ bool DeliverReportingExceptions(QObject* receiver, const std::function<bool()>& 
 
 bool VestrelApplication::notify(QObject* receiver, QEvent* event)
 {
-    return DeliverReportingExceptions(receiver, [&] { return QApplication::notify(receiver, event); });
+    return DeliverReportingExceptions(receiver, [&] { return QApplication::notify(receiver, event); }, m_reporter);
 }
 
 } // namespace vestrel

@@ -18,9 +18,12 @@ const QObject* ReportedSender(const QObject* receiver);
 // exception class), or nothing when it ran through.
 std::optional<QString> ErrorOf(const std::function<void()>& step);
 
-// Runs one delivery of an event; an exception that escapes it goes to the program's exception
-// reporter with the receiver as sender, and the event counts as not handled.
-bool DeliverReportingExceptions(QObject* receiver, const std::function<bool()>& deliver);
+class ExceptionReporter;
+
+// Runs one delivery of an event; an exception that escapes it goes to `reporter` (stderr while
+// there is none) with the receiver as sender, and the event counts as not handled.
+bool DeliverReportingExceptions(QObject* receiver, const std::function<bool()>& deliver,
+                                ExceptionReporter* reporter);
 
 // The program's own icon (the fish) at every size, from the resources.
 QIcon ProgramIcon();
@@ -35,7 +38,14 @@ class VestrelApplication : public QApplication {
 public:
     VestrelApplication(int& argc, char** argv);
 
+    // The application exists before the program that creates the reporter and after it is gone,
+    // so the program hands it over once made and takes it back (nullptr) before destroying it.
+    void SetExceptionReporter(ExceptionReporter* reporter) { m_reporter = reporter; }
+
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    ExceptionReporter* m_reporter = nullptr;
 };
 
 } // namespace vestrel

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     }
     vestrel::VestrelApplication app(argc, argv);
     vestrel::WidgetDialogs dialogs;
-    vestrel::Program program;
+    vestrel::Program program(app);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);

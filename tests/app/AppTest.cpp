@@ -64,13 +64,16 @@ protected:
     }
 };
 
-using CloseQuestions = ProgramCore;
+class CloseQuestions : public ProgramCore {
+protected:
+    ExceptionReporter reporter{data.get(), &settings};
+};
 
 TEST_F(CloseQuestions, ConnectedAndCancelKeepsEverythingRunning)
 {
     onlineConnection();
     dialogs.setNextAnswer(DialogAnswer::Cancel);
-    EXPECT_FALSE(QueryClose(*data, false, false));
+    EXPECT_FALSE(QueryClose(*data, reporter, false, false));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, DialogKind::YesNoCancel);
     EXPECT_EQ(dialogs.shown[0].text, u"Interrompere la connessione: Casa"_s);
@@ -82,7 +85,7 @@ TEST_F(CloseQuestions, ConnectedAndNoLogsTheCountButKeepsTheLine)
 {
     onlineConnection();
     dialogs.setNextAnswer(DialogAnswer::No);
-    EXPECT_TRUE(QueryClose(*data, false, true));
+    EXPECT_TRUE(QueryClose(*data, reporter, false, true));
     EXPECT_EQ(dialogs.shown[0].text, u"Interrompere la connessione: Casa\r\r[Ci sono dei messaggi sms da inviare!]"_s);
     EXPECT_EQ(log.Units().Count(), 1);
     EXPECT_TRUE(dialUp.hangUps().empty());
@@ -92,7 +95,7 @@ TEST_F(CloseQuestions, ConnectedAndYesHangsUpAndLogs)
 {
     onlineConnection();
     dialogs.setNextAnswer(DialogAnswer::Yes);
-    EXPECT_TRUE(QueryClose(*data, false, false));
+    EXPECT_TRUE(QueryClose(*data, reporter, false, false));
     EXPECT_EQ(log.Units().Count(), 1);
     EXPECT_FALSE(dialUp.hangUps().empty());
 }
@@ -100,7 +103,7 @@ TEST_F(CloseQuestions, ConnectedAndYesHangsUpAndLogs)
 TEST_F(CloseQuestions, CountingAndNoKeepsTheProgramOpen)
 {
     manualCount();
-    EXPECT_FALSE(QueryClose(*data, false, false));
+    EXPECT_FALSE(QueryClose(*data, reporter, false, false));
     EXPECT_EQ(dialogs.shown[0].text, u"Il conteggio è in corso! Chiudere lo stesso?"_s);
     EXPECT_EQ(log.Units().Count(), 0);
 }
@@ -108,14 +111,14 @@ TEST_F(CloseQuestions, CountingAndNoKeepsTheProgramOpen)
 TEST_F(CloseQuestions, SessionEndLogsTheCountWithoutAQuestion)
 {
     onlineConnection();
-    EXPECT_TRUE(QueryClose(*data, true, false));
+    EXPECT_TRUE(QueryClose(*data, reporter, true, false));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(log.Units().Count(), 1);
 }
 
 TEST_F(CloseQuestions, NothingRunningClosesSilently)
 {
-    EXPECT_TRUE(QueryClose(*data, false, false));
+    EXPECT_TRUE(QueryClose(*data, reporter, false, false));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -156,11 +159,10 @@ TEST_F(ExceptionReports, OnlyTheFirstWritesTheFileBothShowTheBalloon)
 TEST_F(ExceptionReports, AnErrorEscapingAnEventHandlerIsReportedAndTheProgramGoesOn)
 {
     ExceptionReporter reporter(data.get(), &settings);
-    ExceptionReporter::setInstance(&reporter);
     QObject timer;
     timer.setObjectName(u"TimerSystem"_s);
-    const bool handled = DeliverReportingExceptions(&timer, []() -> bool { throw VestrelError(u"guasto"_s); });
-    ExceptionReporter::setInstance(nullptr);
+    const bool handled =
+        DeliverReportingExceptions(&timer, []() -> bool { throw VestrelError(u"guasto"_s); }, &reporter);
     EXPECT_FALSE(handled);
     EXPECT_EQ(reporter.Count(), 1);
     EXPECT_TRUE(QFile::exists(DataDirectory() + u"Exception.txt"_s));
