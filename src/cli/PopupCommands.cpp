@@ -101,12 +101,8 @@ int sendAndWait(TMessenger& messenger, const TMsgData& data, CliIO& io)
 
 // The messenger of the data directory, bound by the command's stores in the program's order.
 struct BoundMessenger {
-    explicit BoundMessenger(CommandContext& ctx)
-    {
-        ctx.Stores().Attach(messenger, u"Popup.dat"_s, "TAgenda");
-        ctx.Stores().Bound<TMessenger>();
-    }
-    TMessenger messenger;
+    explicit BoundMessenger(CommandContext& ctx) : messenger(ctx.Stores().Bound<TMessenger>()) {}
+    TMessenger& messenger;
 };
 
 int send(CommandContext& ctx)

@@ -21,18 +21,15 @@ namespace {
 // The settings (for the gateway logins) and the SMS stores of the data directory, bound by the
 // command's stores in the program's order.
 struct BoundSms {
-    explicit BoundSms(CommandContext& ctx) : settings(ctx.Stores().Bound<TSettings>()), stores(&settings)
+    explicit BoundSms(CommandContext& ctx) : settings(ctx.Stores().Bound<TSettings>()), stores(ctx.Stores().Sms())
     {
         TDataStores& owner = ctx.Stores();
-        owner.Attach(stores.GateWays(), u"GateWay.dat"_s, "TAgenda");
-        owner.Attach(stores.Sms(), u"SmsMsg.dat"_s, "TAgenda");
-        owner.Attach(stores.PhoneBook(), u"PhoneBook.dat"_s, "TAgenda");
         owner.Bound<TGateWayData>();
         owner.Bound<TSmsData>();
         owner.Bound<TPhoneBookData>();
     }
     TSettings& settings;
-    SmsStores stores;
+    SmsStores& stores;
 };
 
 TGateWayItem* gatewayAt(BoundSms& bound, const QString& text)

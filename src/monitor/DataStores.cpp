@@ -7,7 +7,10 @@
 #include "config/ProfileItem.h"
 #include "config/Settings.h"
 #include "log/DataUnits.h"
+#include "messenger/Messenger.h"
 #include "services/WaveSounds.h"
+#include "skins/DataSkins.h"
+#include "sms/SmsStores.h"
 #include "tariff/Agenda.h"
 #include "tariff/Taxations.h"
 
@@ -33,12 +36,21 @@ TDataStores::TDataStores(store::StorePolicy policy, QObject* owner) : QObject(ow
     auto& settings = add<TSettings>(u"Settings.dat"_s);
     auto& status = add<TStatus>(u"Status.dat"_s, &settings);
     auto& taxations = add<TTaxations>(u"Taxations.dat"_s);
+    add<TDataSkins>(u"Skin.dat"_s);
+    m_sms = std::make_unique<SmsStores>(&settings);
+    place(m_sms->GateWays(), u"GateWay.dat"_s);
+    place(m_sms->Sms(), u"SmsMsg.dat"_s);
+    place(m_sms->PhoneBook(), u"PhoneBook.dat"_s);
+    add<TMessenger>(u"Popup.dat"_s);
     auto& agenda = add<TAgenda>(u"Calendar.dat"_s);
     add<TWaveSounds>(u"Waves.dat"_s);
 
-    // Prices depend on the holidays; the status belongs to its settings.
+    // Prices depend on the holidays; the status belongs to its settings, the gateways' logins too.
     slotOf(taxations)->needs = {&agenda};
     slotOf(status)->needs = {&settings};
+    slotOf(m_sms->GateWays())->needs = {&settings};
+    // A connection's end forgets the gateways' logins.
+    status.SetGateWayLogins(&m_sms->GateWays());
     agenda.SetName(u"Agenda"_s);
     WaveSounds().SetName(u"WaveSounds"_s);
     status.SetTaxations(&taxations);
@@ -78,22 +90,31 @@ TWaveSounds& TDataStores::WaveSounds() const
     return Get<TWaveSounds>();
 }
 
+TDataSkins& TDataStores::Skins() const
+{
+    return Get<TDataSkins>();
+}
+
+TMessenger& TDataStores::Messenger() const
+{
+    return Get<TMessenger>();
+}
+
 TDataStores::~TDataStores()
 {
     Taxations().SetCalendar(nullptr);
+    // The SMS stores go first, as they always did: their gateways know the settings' logins.
+    Status().SetGateWayLogins(nullptr);
+    m_sms.reset();
     // Later stores may refer to earlier ones while they save themselves.
     while (!m_owned.empty())
         m_owned.pop_back();
     Unlock();
 }
 
-void TDataStores::Attach(store::TPersistentComponent& store, const QString& fileName, const char* before)
+void TDataStores::place(store::TPersistentComponent& store, const QString& fileName)
 {
-    store.SetPolicy(m_policy);
-    auto at = std::find_if(m_slots.begin(), m_slots.end(), [before](const Slot& slot) {
-        return slot.store && slot.store->classInfo().name() == QByteArray(before);
-    });
-    m_slots.insert(at, {&store, fileName, {}, false});
+    m_slots.push_back({&store, fileName, {}, false});
 }
 
 TDataStores::Slot* TDataStores::slotOf(const store::TPersistentComponent& store)

@@ -15,8 +15,11 @@ class QLockFile;
 
 namespace vestrel {
 
+class SmsStores;
 class TAgenda;
+class TDataSkins;
 class TDataUnits;
+class TMessenger;
 class TSettings;
 class TStatus;
 class TTaxations;
@@ -31,7 +34,9 @@ class TWaveSounds;
 // and ends as the program always did; a command gets an error naming the file and the reason,
 // and nothing is moved or rewritten; a reading command never writes at all.
 //
-// Adding a store: one add<…>() line in the constructor, in its place of the bind order.
+// Adding a store: one add<…>() line in the constructor, in its place of the bind order. The skin
+// store is data only (QtGui for its pictures, no widgets); the windows that wear it are the
+// program's.
 class TDataStores : public QObject {
 public:
     explicit TDataStores(store::StorePolicy policy = store::StorePolicy::Program, QObject* owner = nullptr);
@@ -47,6 +52,10 @@ public:
     TTaxations& Taxations() const;
     TAgenda& Agenda() const;
     TWaveSounds& WaveSounds() const;
+    TDataSkins& Skins() const;
+    // The gateways, messages and phone book, linked to each other and to the settings' logins.
+    SmsStores& Sms() const { return *m_sms; }
+    TMessenger& Messenger() const;
 
     // The store of class S (its header included by the caller).
     template <class S>
@@ -57,10 +66,6 @@ public:
                 return *s;
         throw std::logic_error("store not owned");
     }
-
-    // A store that another layer owns (the skins of the main window) takes its place in the bind
-    // order just before the store of class `before`.
-    void Attach(store::TPersistentComponent& store, const QString& fileName, const char* before);
 
     // The data directory, created with its parents (private to the user) when missing; raises a
     // VestrelError naming it and the reason when it cannot be made.
@@ -100,7 +105,7 @@ public:
 
 private:
     struct Slot {
-        // Null once an attached store is gone before its owner.
+        // Null once a store of the SMS bundle is gone, which goes first.
         QPointer<store::TPersistentComponent> store;
         QString fileName;
         std::vector<store::TPersistentComponent*> needs;
@@ -112,9 +117,11 @@ private:
     {
         m_owned.push_back(std::make_unique<S>(std::forward<Args>(args)...));
         auto& s = static_cast<S&>(*m_owned.back());
-        m_slots.push_back({&s, fileName, {}, false});
+        place(s, fileName);
         return s;
     }
+    // A store owned by a bundle of this owner, in its place of the bind order.
+    void place(store::TPersistentComponent& store, const QString& fileName);
     void bind(store::TPersistentComponent& store);
     void removeLeftovers(const QString& fileName) const;
     Slot* slotOf(const store::TPersistentComponent& store);
@@ -124,6 +131,7 @@ private:
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;
     std::vector<std::unique_ptr<store::TPersistentComponent>> m_owned;
+    std::unique_ptr<SmsStores> m_sms;
     std::vector<Slot> m_slots;
 };
 

@@ -122,6 +122,10 @@ void TDataSkins::SetTransparent(TSkinItemEx* item, bool transparent) {
 
 void TDataSkins::DoLoaded() {
     TPersistentComponent::DoLoaded();
+    // A file of another version: the program sets it aside and ends, to recreate it at the next
+    // start; a command is told, and the file stays as it is (CheckVersion would rewrite it).
+    if (Policy() != StorePolicy::Program && FileExisted() && Version() != 1)
+        throw VestrelError(u"La versione del file "_s + FileName() + u" non coincide!"_s);
     if (!CheckVersion(1)) {
         ShowWarningBox(u"La versione del file "_s + FileName() + u" non coincide!"_s + u"\r"_s +
                        u"Riavviare l'applicazione e il file verrà ricreato correttamente."_s);

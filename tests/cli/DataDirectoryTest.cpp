@@ -4,6 +4,8 @@
 
 #include "log/DataUnits.h"
 #include "monitor/DataStores.h"
+#include "skins/DataSkins.h"
+#include "store/StoreStream.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -170,6 +172,25 @@ TEST_F(DataDirectory, ReadingCommandsLeaveADamagedStoreAsItIs)
         EXPECT_EQ(ReadFile(dir.filePath(QString::fromLatin1(c.file))), damaged);
         EXPECT_FALSE(QFile::exists(dir.filePath(QString::fromLatin1(c.file) + u"@error"_s)));
     }
+}
+
+// The windowed program sets a skin file of another version aside and ends; a command stops with
+// the reason before watching anything, and the file stays as it was.
+TEST_F(DataDirectory, ASkinFileOfAnotherVersionStopsACommandAndStaysAsItIs)
+{
+    const QString skins = dir.filePath(u"Skin.dat"_s);
+    {
+        TDataSkins other;
+        other.SetVersion(2);
+        store::WriteStoreFile(skins, other);
+    }
+    const QByteArray bytes = ReadFile(skins);
+    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(u"La versione del file "_s + skins + u" non coincide!"_s)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(u"Connessione registrata"_s)) << r.out.toStdString();
+    EXPECT_EQ(ReadFile(skins), bytes);
+    EXPECT_FALSE(QFile::exists(skins + u"@error"_s));
 }
 
 // The end of a terminal session (SIGHUP) ends `watch` in order, as SIGINT and SIGTERM do.
