@@ -4,6 +4,7 @@
 
 #include "common/Locale.h"
 #include "common/VestrelError.h"
+#include "tariff/TaxComparison.h"
 #include "tariff/Taxations.h"
 
 #include <cmath>
@@ -116,17 +117,26 @@ QString LireFieldText(double lire)
     return text;
 }
 
-QString CompareIntervalText(const TTaxations& taxations, const TTaxItem& current, TDateTime start,
-                            TDateTime end, const std::function<void(const QString&, int)>& progress,
-                            const std::function<bool()>& stop)
+std::unique_ptr<TaxComparisonJob> IntervalComparison(const TTaxations& taxations, const TTaxItem& current,
+                                                     TDateTime start, TDateTime end)
 {
     if (start > end)
         throw VestrelError(u"L'intervallo specificato non è corretto!"_s);
-    ComparedConnection connection;
-    connection.Start = start;
-    connection.End = end;
-    connection.Lire = current.IntervalCost(start, end).Lire;
-    const QString report = taxations.CompareTaxs(connection, progress, stop).trimmed();
+    return std::make_unique<TaxComparisonJob>(taxations,
+                                              ComparedConnection{start, end, current.IntervalCost(start, end).Lire});
+}
+
+QString CompareIntervalText(const TTaxations& taxations, const TTaxItem& current, TDateTime start, TDateTime end)
+{
+    const std::unique_ptr<TaxComparisonJob> job = IntervalComparison(taxations, current, start, end);
+    while (!job->Step(1)) {
+    }
+    return IntervalComparisonText(current, *job);
+}
+
+QString IntervalComparisonText(const TTaxItem& current, const TaxComparisonJob& done)
+{
+    const QString report = done.Report().trimmed();
     if (report.isEmpty())
         return u"Bene! La tariffa "_s + current.DisplayName() + u" è quella più conveniente! ;)"_s;
     return u"La tariffa "_s + current.DisplayName() + u" non è la più conveniente!\r\r"_s + report;

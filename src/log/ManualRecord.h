@@ -6,12 +6,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vestrel {
 
 class TDataUnits;
 class TDataUnitsItem;
+class TaxComparisonJob;
 class TTaxItem;
 class TTaxations;
 struct TTaxCost;
@@ -56,10 +58,14 @@ TTaxCost PriceInterval(const TTaxItem& tax, TDateTime start, TDateTime end,
 // The Lire field's text after a computation: fixed notation, 3 decimals.
 QString LireFieldText(double lire);
 
-// "Confronta": the interval priced with the current tariff, then compared with every tariff.
-// The answer is the text the user is told; `progress` and `stop` as for CompareTaxs.
-QString CompareIntervalText(const TTaxations& taxations, const TTaxItem& current, TDateTime start,
-                            TDateTime end, const std::function<void(const QString&, int)>& progress = {},
-                            const std::function<bool()>& stop = {});
+// "Confronta": the interval priced with the current tariff, as the comparison job of a finished
+// connection takes it, to be run by the caller. Raises "L'intervallo specificato non è
+// corretto!" when the end precedes the start.
+std::unique_ptr<TaxComparisonJob> IntervalComparison(const TTaxations& taxations, const TTaxItem& current,
+                                                     TDateTime start, TDateTime end);
+// The text the user is told once the job has run to its end.
+QString IntervalComparisonText(const TTaxItem& current, const TaxComparisonJob& done);
+// Both, the job run to its end at once.
+QString CompareIntervalText(const TTaxations& taxations, const TTaxItem& current, TDateTime start, TDateTime end);
 
 } // namespace vestrel

@@ -98,6 +98,11 @@ int TaxComparisonJob::Percent() const
     return m_candidates.empty() ? 100 : int(m_next * 100 / m_candidates.size());
 }
 
+QString TaxComparisonJob::NextTariff() const
+{
+    return Done() ? QString() : m_candidates[m_next]->Nome();
+}
+
 QString TaxComparisonJob::Report() const
 {
     return reportOf(m_savings);

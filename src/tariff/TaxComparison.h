@@ -22,6 +22,8 @@ public:
     int Percent() const override;
 
     const std::vector<TaxSaving>& Savings() const { return m_savings; }
+    // The name (Nome) of the tariff the next step prices; empty once done.
+    QString NextTariff() const;
     // The lines of CompareTaxs.
     QString Report() const;
 

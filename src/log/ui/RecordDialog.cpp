@@ -6,12 +6,15 @@
 #include "common/DateFormat.h"
 #include "common/Dialogs.h"
 #include "common/Sounds.h"
+#include "common/SteppedJob.h"
 #include "common/VestrelError.h"
+#include "tariff/TaxComparison.h"
 #include "tariff/Taxations.h"
 
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +48,10 @@ public:
         layout->addWidget(m_bar);
         auto* cancel = new QPushButton(u"Annulla"_s);
         layout->addWidget(cancel, 0, Qt::AlignRight);
-        connect(cancel, &QPushButton::clicked, this, [this] { Cancelled = true; });
+        // The record dialog waits for the answer: it stays as it is meanwhile.
+        setModal(true);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(this, &QDialog::rejected, this, [this] { Cancelled = true; });
     }
     void Show(const QString& text, int percent)
     {
@@ -253,21 +259,37 @@ void TfmDialogInsDettagli::Compare()
     WaitWindow wait(this);
     wait.show();
     wait.Show(u"Calcolo dei costi delle tariffe..."_s, 0);
-    QString answer;
+    std::unique_ptr<TaxComparisonJob> job;
     try {
-        answer = CompareIntervalText(
-            m_taxations, *m_current, start(), end(), [&wait](const QString& text, int percent) { wait.Show(text, percent); },
-            [&wait] { return wait.Cancelled; });
+        job = IntervalComparison(m_taxations, *m_current, start(), end());
     } catch (const VestrelError& e) {
         wait.close();
         ShowErrorBox(e.message());
         return;
     }
+    // The comparison of a finished connection, one tariff a step, while the window stays live.
+    const TaxComparisonJob& comparison = *job;
+    JobRunner runner(std::move(job), 1);
+    QEventLoop loop;
+    connect(&runner, &JobRunner::progress, &wait, [&wait, &comparison](int percent) {
+        const QString next = comparison.NextTariff();
+        if (!next.isEmpty())
+            wait.Show(u"Calcolo del costo di "_s + next, percent);
+    });
+    connect(&wait, &QDialog::rejected, &runner, &JobRunner::Cancel);
+    connect(&runner, &JobRunner::finished, &loop, &QEventLoop::quit);
+    runner.Start();
+    loop.exec();
     wait.Show(u"Calcolo dei costi terminato"_s, 100);
-    const bool cancelled = wait.Cancelled;
+    const bool cancelled = wait.Cancelled || runner.Cancelled();
     wait.close();
     if (cancelled)
         return;
+    if (!runner.Error().isEmpty()) {
+        ShowErrorBox(runner.Error());
+        return;
+    }
+    const QString answer = IntervalComparisonText(*m_current, comparison);
     if (answer.startsWith(u"Bene!"_s))
         ShowInfoBox(answer);
     else

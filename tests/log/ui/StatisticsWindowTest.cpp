@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -210,6 +211,29 @@ TEST_F(StatisticsWindowTest, InsertWindowComputesChecksAndOffersEveryTariff)
     dialog.SetFields({EncodeDateTime(2001, 3, 14, 10, 0, 0), EncodeDateTime(2001, 3, 14, 9, 0, 0), {}, {}, {}});
     dialog.ComputeWith(*taxations.Taxs()[0]);
     EXPECT_EQ(dialogs.shown.back().text, u"L'intervallo specificato non è corretto!"_s);
+}
+
+TEST_F(StatisticsWindowTest, CompareTellsTheSavingsAndACancelledComparisonTellsNothing)
+{
+    const TTaxItem* dear = taxations.FindTax(u"Telecom - TAT Interdistrettuale 30"_s);
+    ASSERT_NE(dear, nullptr);
+    TfmDialogInsDettagli dialog(taxations, dear);
+    dialog.show();
+    dialog.SetFields({EncodeDateTime(2001, 3, 14, 10, 0, 0), EncodeDateTime(2001, 3, 14, 10, 20, 0), {}, {}, {}});
+    dialog.Compare();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown.back().kind, DialogKind::Warning);
+    EXPECT_TRUE(dialogs.shown.back().text.startsWith(
+        u"La tariffa Telecom - TAT Interdistrettuale 30 non è la più conveniente!\r\rrisparmiavi "_s))
+        << dialogs.shown.back().text.toStdString();
+
+    // Annulla on the wait window before the first tariff is priced.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto* waiting = dialog.findChild<QDialog*>(u"fmWait"_s))
+            waiting->reject();
+    });
+    dialog.Compare();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 TEST_F(StatisticsWindowTest, EditWindowShowsTheRecord)
