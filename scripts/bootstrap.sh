@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libasound2-dev pxlib-dev
-  xvfb xauth
+  xvfb xauth openbox
   smbclient
   python3-dbusmock dbus
   desktop-file-utils appstream systemd lintian

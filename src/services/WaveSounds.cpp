@@ -139,7 +139,7 @@ TWaveThread& TWaveSounds::Thread()
     if (!m_thread)
         m_thread = std::make_unique<TWaveThread>(
             platform::SoundOutput::instance(),
-            [this](quint64 source, const QString& text) { deliverError(source, text); });
+            [this](quint64 source, const QString& text) { deliverError(source, text); }, m_pauseWait);
     return *m_thread;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vestrel {
@@ -76,6 +77,9 @@ public:
     // Created and started on first use, on the user-interface thread, over the sound output
     // installed then.
     TWaveThread& Thread();
+    // How the thread waits out the pause before an event sound (see TWaveThread); taken when
+    // the thread is created.
+    void SetPauseWait(std::function<void(int ms)> wait) { m_pauseWait = std::move(wait); }
     // From here on no playback error is delivered.
     void BeginShutdown();
 
@@ -84,6 +88,7 @@ private:
 
     TWaveItems m_waves{this};
     bool m_shuttingDown = false;
+    std::function<void(int ms)> m_pauseWait;
     std::unique_ptr<TWaveThread> m_thread;
 };
 

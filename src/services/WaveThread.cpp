@@ -11,8 +11,9 @@ namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-TWaveThread::TWaveThread(platform::SoundOutput& output, ErrorHandler onError)
-    : m_output(output), m_onError(std::move(onError)), m_context(std::make_unique<QObject>())
+TWaveThread::TWaveThread(platform::SoundOutput& output, ErrorHandler onError, PauseWait pause)
+    : m_output(output), m_onError(std::move(onError)), m_pause(std::move(pause)),
+      m_context(std::make_unique<QObject>())
 {
     m_thread.reset(QThread::create([this] { run(); }));
     m_thread->setObjectName(u"TWaveThread"_s);
@@ -80,9 +81,15 @@ void TWaveThread::run()
         lock.relock();
         if (request.pause) {
             // Requests posted meanwhile wait in the slot; only the end of the thread cuts it short.
-            const QDeadlineTimer pause(PauseMs);
-            while (!m_quit && !pause.hasExpired())
-                m_wake.wait(&m_mutex, pause);
+            if (m_pause) {
+                lock.unlock();
+                m_pause(PauseMs);
+                lock.relock();
+            } else {
+                const QDeadlineTimer pause(PauseMs);
+                while (!m_quit && !pause.hasExpired())
+                    m_wake.wait(&m_mutex, pause);
+            }
             if (m_quit)
                 return;
         }

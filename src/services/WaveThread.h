@@ -36,11 +36,14 @@ public:
     };
     // Runs on the user-interface thread; the worker waits until it has returned.
     using ErrorHandler = std::function<void(quint64 source, const QString& text)>;
+    // Waits out the pause, on the worker, without the thread's lock. Empty: the real clock, the
+    // wait cut short only by the end of the thread; tests give their own, which takes no time.
+    using PauseWait = std::function<void(int ms)>;
 
     static constexpr int PauseMs = 250;
 
     // Constructed on the user-interface thread, which receives the errors; starts the worker.
-    TWaveThread(platform::SoundOutput& output, ErrorHandler onError);
+    TWaveThread(platform::SoundOutput& output, ErrorHandler onError, PauseWait pause = {});
     // Stops and waits for the worker.
     ~TWaveThread();
     TWaveThread(const TWaveThread&) = delete;
@@ -60,6 +63,7 @@ private:
 
     platform::SoundOutput& m_output;
     ErrorHandler m_onError;
+    PauseWait m_pause;
     // Lives on the user-interface thread: the hand-over is posted to it, and dropped with it.
     std::unique_ptr<QObject> m_context;
     QMutex m_mutex;

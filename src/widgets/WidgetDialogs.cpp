@@ -4,12 +4,22 @@
 #include "common/StringHelpers.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// "vestrel.dialogs": each box once it is on screen and waiting for its answer (off unless
+// QT_LOGGING_RULES turns it on; a test of the whole program waits for it).
+Q_LOGGING_CATEGORY(lcDialogs, "vestrel.dialogs", QtWarningMsg)
+
+} // namespace
 
 WidgetDialogs::WidgetDialogs()
 {
@@ -72,6 +82,10 @@ DialogAnswer WidgetDialogs::show(DialogKind kind, const QString& text)
         box.setEscapeButton(ok);
     }
     m_open.emplace_back(&box);
+    // Runs inside exec(), once the box is shown.
+    QTimer::singleShot(0, &box, [&box] {
+        qCInfo(lcDialogs, "box on screen: %s", qUtf8Printable(box.text().section(u'\n', 0, 0)));
+    });
     box.exec();
     std::erase_if(m_open, [&box](const QPointer<QMessageBox>& open) { return open == &box; });
     if (m_closingAll)

@@ -12,10 +12,10 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
@@ -227,11 +227,10 @@ TEST(SingleInstance, ASecondGuardHandsItsValuesToTheFirst)
         copy.OnAlreadyRun = [&] { alreadyRun = true; };
         secondIsFirst = copy.CheckInstance(2, 7);
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (got1 == 0 && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The hand-over reaches the first guard through this thread's events.
+    const bool notified = QTest::qWaitFor([&] { return got1 != 0; }, 30'000);
     second.join();
+    EXPECT_TRUE(notified);
     EXPECT_FALSE(secondIsFirst);
     EXPECT_TRUE(alreadyRun);
     EXPECT_EQ(got1, 2u);

@@ -155,12 +155,21 @@ TEST_F(ProgramRun, EndsOnSigtermWithTheRecoveryQuestionOpenAndKeepsTheConnection
     QFile::rename(statusFile + u".crashed"_s, statusFile);
 
     prepare(first);
+    // The program says when the question is on screen.
+    QProcessEnvironment env = first.processEnvironment();
+    env.insert(u"QT_LOGGING_RULES"_s, u"vestrel.dialogs.info=true"_s);
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::SeparateChannels);
     first.start();
     ASSERT_TRUE(first.waitForStarted(5000));
-    // The question comes once the settings are bound, before the status is reset.
-    ASSERT_TRUE(waitForFiles({u"Settings.dat"_s}, 20000));
-    QThread::msleep(1500);
-    ASSERT_EQ(first.state(), QProcess::Running);
+    QByteArray said;
+    const bool asked = QTest::qWaitFor([&] {
+        said += first.readAllStandardError();
+        return said.contains("box on screen: Attenzione: la connessione «Casa»")
+               || first.state() != QProcess::Running;
+    }, 60'000);
+    ASSERT_TRUE(asked) << said.constData();
+    ASSERT_EQ(first.state(), QProcess::Running) << said.constData();
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(10000)) << "the open question held the program";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);

@@ -7,18 +7,17 @@
 #include "log/DataUnits.h"
 #include "support/QStringPrinter.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +36,8 @@ const QString Modem = u"/org/freedesktop/NetworkManager/Devices/Modem0"_s;
 const QString Ip4Config = u"/org/freedesktop/NetworkManager/IP4Config/7"_s;
 const QString Active = u"/org/freedesktop/NetworkManager/ActiveConnection/Gsm"_s;
 const QString DeviceIface = u"org.freedesktop.NetworkManager.Device"_s;
-// Longer than two of the program's one-second dial-up polls.
-constexpr int SeenMs = 2'500;
+// What the program reads from the mock at each of its one-second dial-up polls.
+const QString Poll = u"Get /org/freedesktop/NetworkManager org.freedesktop.NetworkManager.ActiveConnections"_s;
 
 class WatchNetworkManager : public ::testing::Test {
 protected:
@@ -101,15 +100,19 @@ protected:
     {
         return bus.connection().call(message, QDBus::Block, 5'000);
     }
-    qsizetype clientsOnTheBus()
+
+    // Waits until the program has polled the dial-up service twice since now: the first poll
+    // saw what the test changed before it, the second began once the first was handled.
+    void waitForPolls()
     {
-        return bus.connection().interface()->registeredServiceNames().value().size();
+        const qsizetype before = bus.logged(Poll);
+        ASSERT_TRUE(bus.waitForLogged(Poll, before + 2, 60'000))
+            << "the program stopped polling: " << program.readAllStandardError().toStdString();
     }
 
-    // The program on the mocked system bus, once it has connected to it.
+    // The program on the mocked system bus, once it has seen the line as it is.
     void startProgram()
     {
-        const qsizetype before = clientsOnTheBus();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, bus.address());
         env.insert(u"VESTREL_DIALUP"_s, u"networkmanager"_s);
@@ -119,11 +122,7 @@ protected:
         program.start(QStringLiteral(VESTREL_CLI_PATH),
                       {u"--data-dir"_s, dir.path(), u"watch"_s});
         ASSERT_TRUE(program.waitForStarted(5'000));
-        const QDeadlineTimer deadline(5'000);
-        while (clientsOnTheBus() == before && !deadline.hasExpired()
-               && program.state() == QProcess::Running)
-            QThread::msleep(50);
-        ASSERT_GT(clientsOnTheBus(), before) << "the program did not connect to the bus";
+        ASSERT_NO_FATAL_FAILURE(waitForPolls());
     }
 
     // Reads the program's output until `text` appears, for at most `ms`.
@@ -180,7 +179,8 @@ protected:
 TEST_F(WatchNetworkManager, LogsAnActivationOfTheGsmProfileWithTheBytesOfItsInterface)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    QThread::msleep(SeenMs);
+    QElapsedTimer online;
+    online.start();
 
     // The mock activates the profile on the modem, gives it its address, then takes it down.
     QDBusMessage activate = mock(u"AddActiveConnection"_s);
@@ -191,18 +191,18 @@ TEST_F(WatchNetworkManager, LogsAnActivationOfTheGsmProfileWithTheBytesOfItsInte
     addIp << ActiveIface << u"Ip4Config"_s
           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(Ip4Config))));
     ASSERT_EQ(send(addIp).type(), QDBusMessage::ReplyMessage);
-    QThread::msleep(SeenMs);
+    ASSERT_NO_FATAL_FAILURE(waitForPolls());
     ASSERT_NO_FATAL_FAILURE(setActiveState(2u));
-    QThread::msleep(SeenMs);
+    ASSERT_NO_FATAL_FAILURE(waitForPolls());
     // Traffic while online; the decoy's counters move too.
     ASSERT_NO_FATAL_FAILURE(setCounters(u"wwan0"_s, 1'500, 9'000));
     ASSERT_NO_FATAL_FAILURE(setCounters(u"ppp0"_s, 7'777, 8'888));
-    QThread::msleep(1'500);
+    ASSERT_NO_FATAL_FAILURE(waitForPolls());
     QDBusMessage remove = mock(u"RemoveActiveConnection"_s);
     remove << Modem << Active;
     ASSERT_EQ(send(remove).type(), QDBusMessage::ReplyMessage);
 
-    ASSERT_TRUE(waitForOutput(u"Connessione registrata: Mobile Casa"_s, 5'000))
+    ASSERT_TRUE(waitForOutput(u"Connessione registrata: Mobile Casa"_s, 60'000))
         << out.toStdString() << program.readAllStandardError().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(5'000)) << "the program did not end on SIGTERM";
@@ -216,10 +216,11 @@ TEST_F(WatchNetworkManager, LogsAnActivationOfTheGsmProfileWithTheBytesOfItsInte
     const auto* record = log.Units()[0];
     EXPECT_EQ(record->N(), u"Mobile Casa"_s);
     EXPECT_EQ(record->Z(), u"10.64.1.7"_s);
-    // From the first sight of the activation to its end: about two polls connected.
+    // From the first sight of the activation to its end: at least the two polls connected, and
+    // within the time the test has watched it.
     const qint64 seconds = SecondsOf(record->F() - record->I());
     EXPECT_GE(seconds, 1);
-    EXPECT_LE(seconds, 10);
+    EXPECT_LE(seconds, online.elapsed() / 1'000 + 1);
     EXPECT_GT(record->L(), 0.0) << "the duration is costed";
     // The counters of the profile's interface since it was created.
     EXPECT_EQ(record->T(), 1'500u);
@@ -231,13 +232,12 @@ TEST_F(WatchNetworkManager, LogsAnActivationOfTheGsmProfileWithTheBytesOfItsInte
 TEST_F(WatchNetworkManager, AnActivationFailingAfterTheModemAnsweredIsLoggedAsAnError)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    QThread::msleep(SeenMs);
     QDBusMessage activate = mock(u"AddActiveConnection"_s);
     activate << QStringList{Modem} << profile << u"/"_s << u"Gsm"_s << 1u;
     ASSERT_EQ(send(activate).type(), QDBusMessage::ReplyMessage);
     for (const uint state : {40u, 50u, 60u, 70u}) {
         ASSERT_NO_FATAL_FAILURE(setProperty(Modem, DeviceIface, u"State"_s, state));
-        QThread::msleep(SeenMs);
+        ASSERT_NO_FATAL_FAILURE(waitForPolls());
     }
     QDBusMessage failed = QDBusMessage::createMethodCall(Nm, Modem, MockIface, u"EmitSignal"_s);
     failed << DeviceIface << u"StateChanged"_s << u"uuu"_s
@@ -247,7 +247,7 @@ TEST_F(WatchNetworkManager, AnActivationFailingAfterTheModemAnsweredIsLoggedAsAn
     ASSERT_EQ(send(failed).type(), QDBusMessage::ReplyMessage);
     ASSERT_NO_FATAL_FAILURE(setProperty(Modem, DeviceIface, u"State"_s, 120u));
 
-    ASSERT_TRUE(waitForOutput(u"Connessione registrata: Errore RAS - Mobile Casa"_s, 8'000))
+    ASSERT_TRUE(waitForOutput(u"Connessione registrata: Errore RAS - Mobile Casa"_s, 60'000))
         << out.toStdString() << program.readAllStandardError().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(5'000));

@@ -2,9 +2,10 @@
 
 #include "platform/SimulatedDialUp.h"
 #include "support/QStringPrinter.h"
+#include "support/UnservedCalls.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -35,10 +36,7 @@ protected:
         check.Start();
         if (stopAtOnce)
             check.Stop();
-        const QDeadlineTimer deadline(10000);
-        while (!check.IsFinished() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(check.IsFinished());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return check.IsFinished(); }, 30'000));
         return found;
     }
 
@@ -73,8 +71,9 @@ TEST_F(CheckInternational, DestroyingARunningCheckDoesNotWaitForTheUserInterface
     auto check = std::make_unique<TCheckInternationalThread>(dialUp, u"00"_s, [](const QString&, const QString&) {
         ADD_FAILURE() << "delivered after the end";
     });
+    const vestrel::testing::UnservedCalls unserved(check.get());
     check->Start();
-    QThread::msleep(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unserved.count() == 1; }, 30'000));
     check.reset();
     QCoreApplication::processEvents();
 }

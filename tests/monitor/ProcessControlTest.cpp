@@ -4,7 +4,9 @@
 #include "platform/LauncherRecorder.h"
 #include "support/QStringPrinter.h"
 #include "support/RecordingNotices.h"
+#include "support/UnservedCalls.h"
 
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -228,10 +230,11 @@ TEST_F(ProcessControlTest, NothingIsDeliveredOnceShutdownHasBegun)
 TEST_F(ProcessControlTest, ShutdownReleasesAWorkerWaitingForTheUserThread)
 {
     auto control2 = std::make_unique<TProcessControl>(&launcher);
+    const UnservedCalls unserved(control2.get());
     control2->Start(add(profile, u"Posta"_s));
     // The worker's result is queued for this thread, which never serves it: the destructor
     // must still end the worker.
-    QThread::msleep(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unserved.count() == 1; }, 30'000));
     control2.reset();
     EXPECT_EQ(take(), QStringList{});
 }

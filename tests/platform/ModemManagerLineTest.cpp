@@ -75,7 +75,7 @@ protected:
 
     // Lets the signals in until `done`, for at most `ms`.
     template <class Done>
-    bool waitFor(Done done, int ms = 3'000)
+    bool waitFor(Done done, int ms = 30'000)
     {
         const QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired())
@@ -242,8 +242,12 @@ TEST_F(ModemManagerLineTest, CallsOfAnotherModemOrAfterClosingAreNotSent)
     ASSERT_TRUE(waitFor([&] { return messages == 1; }));
     ASSERT_EQ(line.close(open.value), LineOk);
     EXPECT_EQ(line.close(open.value), LineErrInvalLineHandle);
+    BusSignalCounter added;
+    ASSERT_TRUE(bus.connection().connect(Mm, watched, u"org.freedesktop.ModemManager1.Modem.Voice"_s,
+                                         u"CallAdded"_s, &added, SLOT(seen())));
     mock(u"AddCall"_s, {path(watched), u"04"_s, Incoming, RingingIn});
-    EXPECT_FALSE(waitFor([&] { return messages > 1; }, 500));
+    ASSERT_TRUE(waitFor([&] { return added.count() == 1; }));
+    EXPECT_EQ(messages, 1);
     EXPECT_EQ(line.shutdown(), LineOk);
     EXPECT_EQ(line.openMonitor(0).code, LineErrUninitialized);
 }

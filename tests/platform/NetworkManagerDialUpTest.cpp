@@ -102,10 +102,11 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
-    // Lets the backend poll until `count` progress reports have come, for at most three seconds.
+    // Lets the backend poll until `count` progress reports have come: the mock's signals are
+    // handled before each poll, which reads what the mock holds then.
     void runUntil(size_t count)
     {
-        const QDeadlineTimer deadline(3'000);
+        const QDeadlineTimer deadline(60'000);
         while (progress.size() < count && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
             clock.advance(PollMs);
@@ -185,7 +186,10 @@ TEST_F(NetworkManagerDialUpTest, DialFollowsTheActivationToConnectedAndHangUpEnd
     EXPECT_TRUE(dialUp.connections().value.empty());
     EXPECT_EQ(dialUp.connectionState(dialled.value).code, DialUpInvalidHandle);
     EXPECT_EQ(dialUp.hangUp(dialled.value), DialUpNoConnection);
-    runUntil(3);
+    for (int poll = 0; poll < 5; ++poll) {
+        QCoreApplication::processEvents();
+        clock.advance(PollMs);
+    }
     EXPECT_EQ(progress.size(), 2u) << "no progress after a hang-up";
 }
 

@@ -77,6 +77,27 @@ public:
             WriteFile(path(u"ctl/say"_s), said);
         WriteFile(path(u"ctl/exit"_s), QByteArray::number(status));
     }
+    // The fake pppd has read its options and named its interface.
+    bool pppdStarted() const
+    {
+        const QDir work(path(u"work"_s));
+        for (const QString& name : work.entryList({u"*.log"_s}, QDir::Files))
+            if (ReadFile(work.filePath(name)).contains("Using interface"))
+                return true;
+        return false;
+    }
+    // A dial's shell has written pppd's exit status: the backend's next poll finds it ended.
+    bool dialEnded() const
+    {
+        const QDir work(path(u"work"_s));
+        for (const QString& name : work.entryList({u"*.status"_s}, QDir::Files)) {
+            bool numeric = false;
+            ReadFile(work.filePath(name)).trimmed().toInt(&numeric);
+            if (numeric)
+                return true;
+        }
+        return false;
+    }
     // Waits (in real time: the scripts run detached) until the log holds `lines`.
     QByteArray waitForLog(const QByteArray& lines) const
     {
@@ -103,18 +124,32 @@ QString fakeAddress(const QString& interfaceName)
 // For the tests that step the fake clock while the fake pppd answers in real time: a day, so a
 // slow machine never reaches the dial's time-out first.
 constexpr int NoDialTimeOutMs = 86'400'000;
+constexpr int PollMs = 500;
 
-// The clock's ticks, in real time too, until `seen` holds `count` reports (at most a minute): the
-// fake pppd runs beside the test.
-template <class Seen>
-void pollUntil(vestrel::testing::FakeClock& clock, const Seen& seen, size_t count)
+// Waits, in real time (the fake pppd runs beside the test), until the machine shows what `ready`
+// looks for, then steps the clock by one poll: the backend reports what it finds then.
+template <class Ready>
+void pollWhen(vestrel::testing::FakeClock& clock, Ready ready)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (seen.size() < count && waited.elapsed() < 60'000) {
-        QThread::msleep(20);
-        clock.advance(500);
-    }
+    EXPECT_TRUE(QTest::qWaitFor(ready, 60'000)) << "the machine never got there";
+    clock.advance(PollMs);
+}
+
+// The backend sees the dial in `state`.
+auto inState(PppdDialUp& ppp, DialUpHandle h, qint32 state)
+{
+    return [&ppp, h, state] {
+        const DialUpResult<qint32> now = ppp.connectionState(h);
+        return now.ok() && now.value == state;
+    };
+}
+
+// The fake pppd runs and the backend sees the modem dialling.
+auto dialling(const PppdMachine& machine, PppdDialUp& ppp, DialUpHandle h)
+{
+    return [&machine, inDialling = inState(ppp, h, DialUpState::ConnectingDevice)] {
+        return machine.pppdStarted() && inDialling();
+    };
 }
 
 struct Progress {
@@ -260,7 +295,7 @@ TEST(PppdDialUp, DialFollowsPppdFromDiallingToConnectedAndHangUpStopsIt)
     EXPECT_EQ(ppp.dial(u"nobody"_s, {}, {}, {}).code, DialUpNoEntry);
     EXPECT_EQ(ppp.dial(u"isp"_s, {}, {}, {}).code, 602) << "already being dialled";
 
-    pollUntil(clock, seen, 1);
+    pollWhen(clock, dialling(machine, ppp, h));
     EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk}}))
         << "pppd runs, no interface yet: the modem dials";
     EXPECT_EQ(machine.waitForLog("pppd call isp nodetach logfd 2\n"), "pppd call isp nodetach logfd 2\n");
@@ -268,9 +303,9 @@ TEST(PppdDialUp, DialFollowsPppdFromDiallingToConnectedAndHangUpStopsIt)
     EXPECT_EQ(ppp.connectionState(h).value, DialUpState::ConnectingDevice);
 
     machine.interfaceUp(u"ppp0"_s);
-    pollUntil(clock, seen, 2);
+    pollWhen(clock, inState(ppp, h, DialUpState::Authenticating));
     addressed = true;
-    pollUntil(clock, seen, 3);
+    pollWhen(clock, inState(ppp, h, DialUpState::Connected));
     EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk},
                                            {h, DialUpState::Authenticating, DialUpOk},
                                            {h, DialUpState::Connected, DialUpOk}}));
@@ -330,14 +365,15 @@ TEST(PppdDialUp, PppdEndingBeforeItConnectsFailsTheDialWithItsStatus)
             ppp.dial(u"isp"_s, {}, {},
                      [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
                 .value;
-        pollUntil(clock, seen, 1);
+        pollWhen(clock, dialling(machine, ppp, h));
         if (row.interfaceUp) {
             machine.interfaceUp(u"ppp0"_s);
-            pollUntil(clock, seen, 2);
+            pollWhen(clock, inState(ppp, h, DialUpState::Authenticating));
         }
         const size_t before = seen.size();
+        ASSERT_EQ(before, row.interfaceUp ? 2u : 1u);
         machine.end(row.status, row.said);
-        pollUntil(clock, seen, before + 1);
+        pollWhen(clock, [&machine] { return machine.dialEnded(); });
         ASSERT_EQ(seen.size(), before + 1);
         Progress expected = row.failure;
         expected.handle = h;
@@ -357,7 +393,7 @@ TEST(PppdDialUp, DialThatNeverConnectsFailsWithNoAnswerAndIsStopped)
         ppp.dial(u"isp"_s, {}, {},
                  [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
             .value;
-    pollUntil(clock, seen, 1);
+    pollWhen(clock, dialling(machine, ppp, h));
     ASSERT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk}}));
     clock.advance(60'000);
     EXPECT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk},
@@ -394,14 +430,16 @@ TEST(PppdDialUp, PasswordsAreTheProgramsOwnOrTheSystemsAndReachPppdPrivately)
         ppp.dial(u"isp"_s, u"mario rossi"_s, u"se\"greto"_s,
                  [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
             .value;
-    pollUntil(clock, seen, 1);
+    pollWhen(clock, dialling(machine, ppp, h));
+    ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(ReadFile(machine.path(u"options.seen"_s)),
               "user \"mario rossi\"\npassword \"se\\\"greto\"\n");
     const QByteArray calls = ReadFile(machine.log());
     EXPECT_TRUE(calls.startsWith("pppd call isp nodetach logfd 2 file ")) << calls.constData();
     EXPECT_FALSE(calls.contains("greto"));
     machine.end(19);
-    pollUntil(clock, seen, 2);
+    pollWhen(clock, [&machine] { return machine.dialEnded(); });
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(QDir(machine.path(u"work"_s)).entryList(QDir::Files).isEmpty())
         << "the dial's files, the password's first, are gone";
     EXPECT_EQ(QFile::permissions(machine.path(u"work"_s)) & (QFile::ReadOther | QFile::ReadGroup),
@@ -410,7 +448,6 @@ TEST(PppdDialUp, PasswordsAreTheProgramsOwnOrTheSystemsAndReachPppdPrivately)
     // A wrong password is forgotten; the peer's user stays.
     ASSERT_EQ(ppp.setEntryCredentials(u"isp"_s, u"mario rossi"_s, {}, true), DialUpOk);
     EXPECT_EQ(ppp.entryCredentials(u"isp"_s).value, (DialUpCredentials{u"mario rossi"_s, {}, false}));
-    (void)h;
 }
 
 namespace {

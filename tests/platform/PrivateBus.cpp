@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
@@ -137,6 +138,22 @@ bool PrivateBus::replaceMethod(const QString& busName, const QString& path,
     const QDBusMessage reply = connection().call(add, QDBus::Block, CallTimeoutMs);
     m_error = reply.errorMessage();
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+qsizetype PrivateBus::logged(const QString& text)
+{
+    for (auto& mock : m_mocks) {
+        // Whatever the mock wrote before now, still in the pipe, is taken in.
+        while (mock->state() == QProcess::Running && mock->waitForReadyRead(0)) {
+        }
+        m_log += QString::fromUtf8(mock->readAll());
+    }
+    return m_log.count(text);
+}
+
+bool PrivateBus::waitForLogged(const QString& text, qsizetype count, int ms)
+{
+    return QTest::qWaitFor([&] { return logged(text) >= count; }, ms);
 }
 
 std::vector<PrivateBus::Call> PrivateBus::calls(const QString& busName, const QString& path)

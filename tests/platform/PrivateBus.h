@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QVariantList>
@@ -9,6 +10,20 @@
 #include <vector>
 
 namespace vestrel::testing {
+
+// Counts a bus signal as the test's own connection receives it (connect `seen()` to it). Code
+// under test listening on the same connection is handed the signal in the same turn of the event
+// loop: once the count moves, it has had its chance to act, so a test can tell that it did not.
+class BusSignalCounter : public QObject {
+    Q_OBJECT
+public:
+    int count() const { return m_count; }
+public Q_SLOTS:
+    void seen() { ++m_count; }
+
+private:
+    int m_count = 0;
+};
 
 // A private D-Bus daemon started for one test, with python3-dbusmock templates on it standing in
 // for system services. Every wait is bounded by a few seconds.
@@ -38,6 +53,11 @@ public:
                        const QString& method, const QString& inSignature, const QString& python);
     // The calls the mocked object has received, oldest first (dbusmock's GetCalls).
     std::vector<Call> calls(const QString& busName, const QString& path);
+    // How many lines of the mocks' log hold `text`: each mock logs every call it receives, a
+    // property read too ("Get PATH INTERFACE.NAME"), from the program under test as from the test.
+    qsizetype logged(const QString& text);
+    // Waits, handling events, until `logged(text)` reaches `count`; false after `ms`.
+    bool waitForLogged(const QString& text, qsizetype count, int ms);
 
     QDBusConnection connection() const;
     // The bus's address, for a program run as a child process to use as its system bus.
@@ -50,6 +70,7 @@ private:
     QString m_error;
     std::unique_ptr<QProcess> m_daemon;
     std::vector<std::unique_ptr<QProcess>> m_mocks;
+    QString m_log;
 };
 
 } // namespace vestrel::testing

@@ -8,7 +8,6 @@
 #include "common/VestrelError.h"
 #include "config/ProfileItem.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 using namespace vestrel;
@@ -112,15 +111,28 @@ TEST_F(SoundPlayerTest, ABurstPlaysTheLastRequestAndTheBytesAsTheyWereAsked)
     EXPECT_EQ(events[2].kind, SoundRecorder::Kind::Stop);
 }
 
-TEST_F(SoundPlayerTest, AnEventSoundWaitsForThePause)
+TEST_F(SoundPlayerTest, AnEventSoundWaitsForThePauseBetweenTheStopAndThePlay)
 {
+    // The pause on a clock of the test's own: each wait is noted with what was heard before it.
+    std::vector<std::pair<int, std::vector<SoundRecorder::Kind>>> pauses;
+    sounds->SetPauseWait([&](int ms) {
+        std::vector<SoundRecorder::Kind> before;
+        for (const SoundRecorder::Event& e : recorder.events())
+            before.push_back(e.kind);
+        pauses.emplace_back(ms, before);
+    });
     TWaveFile& wave = sounds->Find(u"Message"_s)->WaveFile();
-    QElapsedTimer clock;
-    clock.start();
     wave.Play(true);
     EXPECT_TRUE(wave.Pause());
-    ASSERT_TRUE(recorder.waitForPlays(1, 5000));
-    EXPECT_GE(clock.elapsed(), TWaveThread::PauseMs - 5);
+    EXPECT_EQ(playedWhenIdle(), std::vector<QByteArray>{bytesOf(u"Message"_s)});
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].first, TWaveThread::PauseMs);
+    EXPECT_EQ(pauses[0].second, std::vector<SoundRecorder::Kind>{SoundRecorder::Kind::Stop})
+        << "after the sound before is stopped, before this one plays";
+
+    wave.Play(false);
+    EXPECT_EQ(playedWhenIdle().size(), 2u);
+    EXPECT_EQ(pauses.size(), 1u) << "a sound without the pause";
 }
 
 TEST_F(SoundPlayerTest, OnPlayIsRaisedForASoundHandedToTheThread)

@@ -5,10 +5,10 @@
 #include "monitor/CheckInternationalThread.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace vestrel;
 using namespace vestrel::platform;
@@ -20,14 +20,10 @@ class InternationalWarning : public WindowFixture {
 protected:
     InternationalWarning() { settings.SetInternationalPrefix(u"00"_s); }
 
-    // Processes events until the script has run, at most two seconds.
+    // Processes events until the script has run.
     void runScript(const ModalScript& script)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!script.done() && waited.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 30'000));
     }
 };
 
@@ -103,11 +99,7 @@ TEST_F(InternationalWarning, CheckOfThePhonebookWarnsOfEachInternationalEntry)
     });
     TCheckInternationalThread check(dialUp, settings.InternationalPrefix(), windows->FoundHandler());
     check.Start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!check.IsFinished() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(check.IsFinished());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return check.IsFinished(); }, 30'000));
     EXPECT_TRUE(script.done());
     EXPECT_FALSE(status().QuestionPending());
 }
@@ -121,11 +113,7 @@ TEST_F(InternationalWarning, AFindingWhileTheWarningIsOpenBringsItToTheFront)
         other.show();
         other.activateWindow();
         const auto waitFor = [](const QWidget* window) {
-            QElapsedTimer waited;
-            waited.start();
-            while (QApplication::activeWindow() != window && waited.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            return QApplication::activeWindow() == window;
+            return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 30'000);
         };
         ASSERT_TRUE(waitFor(&other));
         windows->FoundHandler()(u"Londra"_s, u"00442079460000"_s);
