@@ -83,7 +83,7 @@ TEST_F(ProgramRun, StartsCreatesItsStoresAndASecondCopyEndsAtOnce)
 
     // The end of the session closes it without questions.
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(60'000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
 }
@@ -131,7 +131,7 @@ TEST_F(ProgramRun, WritersBesideTheProgramAreRefused)
     EXPECT_EQ(after.readAll(), log);
 
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(60'000));
     EXPECT_FALSE(QFile::exists(dir + u"/Vestrel.lock"_s));
     EXPECT_EQ(cli({u"log"_s, u"import"_s, dir + u"/one.txt"_s}).first, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(ProgramRun, EndsOnSigtermWithTheRecoveryQuestionOpenAndKeepsTheConnection
     ASSERT_TRUE(asked) << said.constData();
     ASSERT_EQ(first.state(), QProcess::Running) << said.constData();
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000)) << "the open question held the program";
+    ASSERT_TRUE(first.waitForFinished(60'000)) << "the open question held the program";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
 

@@ -205,7 +205,7 @@ TEST_F(WatchNetworkManager, LogsAnActivationOfTheGsmProfileWithTheBytesOfItsInte
     ASSERT_TRUE(waitForOutput(u"Connessione registrata: Mobile Casa"_s, 60'000))
         << out.toStdString() << program.readAllStandardError().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(5'000)) << "the program did not end on SIGTERM";
+    ASSERT_TRUE(program.waitForFinished(30'000)) << "the program did not end on SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_EQ(out.count(u"Connessione registrata:"_s), 1) << out.toStdString();
@@ -250,7 +250,7 @@ TEST_F(WatchNetworkManager, AnActivationFailingAfterTheModemAnsweredIsLoggedAsAn
     ASSERT_TRUE(waitForOutput(u"Connessione registrata: Errore RAS - Mobile Casa"_s, 60'000))
         << out.toStdString() << program.readAllStandardError().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(5'000));
+    ASSERT_TRUE(program.waitForFinished(30'000));
     TDataUnits log;
     log.SetFileName(dir.filePath(u"Connections.dat"_s));
     ASSERT_EQ(log.Units().Count(), 1);

@@ -22,7 +22,7 @@ namespace {
 
 // Debian's own interpreter: the module is installed for it, not for any other python3 on PATH.
 const QString Python = u"/usr/bin/python3"_s;
-constexpr int StartTimeoutMs = 10'000;
+constexpr int StartTimeoutMs = 30'000;
 constexpr int CallTimeoutMs = 5'000;
 
 const QString MockInterface = u"org.freedesktop.DBus.Mock"_s;

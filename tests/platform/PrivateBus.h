@@ -26,7 +26,7 @@ private:
 };
 
 // A private D-Bus daemon started for one test, with python3-dbusmock templates on it standing in
-// for system services. Every wait is bounded by a few seconds.
+// for system services. Every wait is bounded, generously.
 class PrivateBus {
 public:
     struct Call {

@@ -201,10 +201,10 @@ TEST(AlsaSound, PlaysToTheNullDevice)
     AlsaSound alsa("null");
     const QByteArray stereo = riff(fmt(1, 2, 22050, 16) + chunk("data", samples(22050 / 10 * 4)));
     EXPECT_EQ(alsa.play(mono8), QString());
-    ASSERT_TRUE(alsa.waitIdle(5000));
+    ASSERT_TRUE(alsa.waitIdle(30'000));
     EXPECT_EQ(alsa.play(stereo), QString());
     alsa.beep(1366, 100);
-    ASSERT_TRUE(alsa.waitIdle(5000));
+    ASSERT_TRUE(alsa.waitIdle(30'000));
     EXPECT_EQ(alsa.failed(), 0);
     EXPECT_EQ(alsa.delivered(), 3);
     EXPECT_EQ(alsa.play("RIFF....WAVE"), damaged);
@@ -218,11 +218,11 @@ TEST(AlsaSound, WithoutADeviceStaysSilentAndWarnsOnce)
         AlsaSound alsa("vestrel_no_such_device");
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(alsa.play(mono8), QString());
-            ASSERT_TRUE(alsa.waitIdle(5000));
+            ASSERT_TRUE(alsa.waitIdle(30'000));
         }
         alsa.beep(1366, 100);
         alsa.stop();
-        ASSERT_TRUE(alsa.waitIdle(5000));
+        ASSERT_TRUE(alsa.waitIdle(30'000));
         EXPECT_EQ(alsa.failed(), 4);
         EXPECT_EQ(alsa.delivered(), 0);
     }

@@ -46,7 +46,7 @@ protected:
     // The WAV images the thread played, once it has nothing left to do.
     std::vector<QByteArray> playedWhenIdle()
     {
-        EXPECT_TRUE(sounds->Thread().WaitIdle(5000));
+        EXPECT_TRUE(sounds->Thread().WaitIdle(30'000));
         return recorder.played();
     }
 

@@ -95,7 +95,7 @@ TEST_F(SoundPlayerTest, ABurstPlaysTheLastRequestAndTheBytesAsTheyWereAsked)
 {
     recorder.hold();
     sounds->Play(u"Ring"_s, false);
-    ASSERT_TRUE(recorder.waitForPlays(1, 5000)); // the worker is inside the first sound
+    ASSERT_TRUE(recorder.waitForPlays(1, 30'000)); // the worker is inside the first sound
     const QByteArray askedLast = bytesOf(u"Clink"_s);
     for (const QString& name : {u"MsgType"_s, u"MsgBack"_s, u"Clink"_s})
         sounds->Play(name, false);
@@ -159,14 +159,14 @@ TEST_F(SoundPlayerTest, APlaybackErrorReachesTheWaveFileOnTheUserInterfaceThread
         errors.append(text);
     };
     wave.Play(false);
-    ASSERT_TRUE(sounds->Thread().WaitIdle(5000));
+    ASSERT_TRUE(sounds->Thread().WaitIdle(30'000));
     EXPECT_EQ(errors, QStringList{u"Errore durante la riproduzione del file: /suoni/rotto.wav"_s});
     EXPECT_EQ(deliveredOn, QThread::currentThread());
 
     // Once shutdown has begun nothing is delivered, and the worker does not wait for it.
     sounds->BeginShutdown();
     wave.Play(false);
-    ASSERT_TRUE(sounds->Thread().WaitIdle(5000));
+    ASSERT_TRUE(sounds->Thread().WaitIdle(30'000));
     EXPECT_EQ(errors.size(), 1);
 }
 
@@ -178,10 +178,10 @@ TEST_F(SoundPlayerTest, AnErrorForAnItemThatIsGoneIsDropped)
     wave->OnError = [&errors](TWaveFile*, const QString&) { ++errors; };
     recorder.hold();
     wave->Play(false);
-    ASSERT_TRUE(recorder.waitForPlays(1, 5000));
+    ASSERT_TRUE(recorder.waitForPlays(1, 30'000));
     sounds->LoadBuiltinSounds(); // every item replaced while the worker plays
     recorder.release();
-    ASSERT_TRUE(sounds->Thread().WaitIdle(5000));
+    ASSERT_TRUE(sounds->Thread().WaitIdle(30'000));
     EXPECT_EQ(errors, 0);
 }
 

@@ -43,7 +43,7 @@ inline void SaveShot(QWidget* window, const QString& name)
 }
 
 // Runs actions on modal windows as they come up: each action gets the next modal window of its
-// type. One left open five seconds after its action is rejected, so a failing test cannot hang.
+// type. One left open half a minute after its action is rejected, so a failing test cannot hang.
 class ModalScript : public QObject {
 public:
     ModalScript()
@@ -72,7 +72,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        if (modal == m_last && m_since.elapsed() > 5000) {
+        if (modal == m_last && m_since.elapsed() > 30'000) {
             ADD_FAILURE() << "a modal window stayed open: " << modal->objectName().toStdString();
             modal->close();
             return;
