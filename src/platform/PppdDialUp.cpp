@@ -67,6 +67,21 @@ bool processAlive(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// The pids a dial's shell writes: pppd's, then its own.
+struct DialPids {
+    qint64 pppd = 0;
+    qint64 shell = 0;
+};
+
+DialPids dialPids(const QString& pidFile)
+{
+    const QList<QByteArray> words = readFile(pidFile).simplified().split(' ');
+    DialPids pids;
+    pids.pppd = words.value(0).toLongLong();
+    pids.shell = words.value(1).toLongLong();
+    return pids;
+}
+
 // The peer a pppd process was started for: the word after `call` in its command line.
 QString calledPeer(const QString& procDir, qint64 pid)
 {
@@ -403,25 +418,35 @@ std::optional<PppdDialUp::Dialling> PppdDialUp::dialling(DialUpHandle handle) co
 
 PppdDialUp::DialSeen PppdDialUp::seen(const Dialling& d) const
 {
+    // The exit status is read before the log: once it is written, the log is complete.
+    const auto ended = [&d]() -> std::optional<DialUpCode> {
+        bool numeric = false;
+        const int code = readFile(d.statusFile).trimmed().toInt(&numeric);
+        if (!numeric)
+            return std::nullopt;
+        return PppdExitCode(code, readFile(d.logFile));
+    };
     DialSeen result;
-    const QByteArray log = readFile(d.logFile);
+    result.ended = ended();
+    if (result.ended)
+        return result;
     static const QRegularExpression usingInterface(u"Using interface (\\S+)"_s);
-    const QRegularExpressionMatch named = usingInterface.match(QString::fromLocal8Bit(log));
+    const QRegularExpressionMatch named = usingInterface.match(QString::fromLocal8Bit(readFile(d.logFile)));
     if (named.hasMatch())
         result.interfaceName = named.captured(1);
-    const QByteArray status = readFile(d.statusFile).trimmed();
-    bool numeric = false;
-    const int code = status.toInt(&numeric);
-    if (numeric) {
-        result.ended = PppdExitCode(code, log);
+    const DialPids pids = dialPids(d.pidFile);
+    if (pids.pppd > 0 && !processAlive(pids.pppd)) {
+        // pppd is gone and its shell is about to write the exit status: the dial keeps its
+        // state until then, so a busy line or a refused login is not taken for no answer.
+        if (processAlive(pids.shell)) {
+            result.state = d.lastState < 0 ? DialUpState::OpeningPort : d.lastState;
+            return result;
+        }
+        // The shell may have written it since the first look; else pppd went without a word.
+        result.ended = ended().value_or(DialUpNoAnswer);
         return result;
     }
-    const qint64 pid = readFile(d.pidFile).trimmed().toLongLong();
-    if (pid > 0 && !processAlive(pid)) {
-        result.ended = DialUpNoAnswer; // gone without a word
-        return result;
-    }
-    result.state = pid > 0 ? interfaceState(result.interfaceName) : DialUpState::OpeningPort;
+    result.state = pids.pppd > 0 ? interfaceState(result.interfaceName) : DialUpState::OpeningPort;
     return result;
 }
 
@@ -571,7 +596,7 @@ bool PppdDialUp::startPppd(Dialling& d, const QString& userName, const QString& 
     // The shell outlives the program, so the status is kept even for a dial left running.
     static const QString script =
         u"\"$1\" call \"$2\" nodetach logfd 2 ${6:+file} ${6:+\"$6\"} 2>\"$3\" </dev/null >/dev/null & "
-        u"echo $! > \"$5\"; wait $!; code=$?; "
+        u"echo \"$! $$\" > \"$5\"; wait $!; code=$?; "
         u"[ -n \"$6\" ] && rm -f \"$6\"; echo $code > \"$4\""_s;
     return m_runner->startDetached(m_paths.shell, {u"-c"_s, script, u"vestrel-pppd"_s, m_paths.pppd, d.peer,
                                                    d.logFile, d.statusFile, d.pidFile, d.optionsFile});
@@ -586,8 +611,8 @@ void PppdDialUp::removeFiles(const Dialling& d)
 
 void PppdDialUp::stop(const Dialling& d) const
 {
-    const qint64 pid = readFile(d.pidFile).trimmed().toLongLong();
-    if (pid > 0 && processAlive(pid))
+    const qint64 pid = dialPids(d.pidFile).pppd;
+    if (processAlive(pid))
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     else
         run(m_paths.poff, d.peer);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,30 @@ public:
             bool numeric = false;
             ReadFile(work.filePath(name)).trimmed().toInt(&numeric);
             if (numeric)
+                return true;
+        }
+        return false;
+    }
+    // A dial's shell that holds pppd's exit status back until releaseStatus(). (The temporary
+    // path has no spaces: the pattern's replacement takes it unquoted.)
+    QString statusHoldingShell()
+    {
+        const QString file = path(u"bin/holding-sh"_s);
+        WriteFile(file, "#!/bin/bash\n"
+                        "script=\"${2/code=\\$\\?; /code=\\$?; while [ ! -e "
+                            + path(u"ctl/release"_s).toUtf8() + " ]; do sleep 0.02; done; }\"\n"
+                        "shift 2\nexec /bin/sh -c \"$script\" \"$@\"\n");
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner);
+        return file;
+    }
+    void releaseStatus() { WriteFile(path(u"ctl/release"_s), {}); }
+    // The fake pppd of the dial has ended and its shell has reaped it.
+    bool pppdGone() const
+    {
+        const QDir work(path(u"work"_s));
+        for (const QString& name : work.entryList({u"*.pid"_s}, QDir::Files)) {
+            const qint64 pid = ReadFile(work.filePath(name)).simplified().split(' ').value(0).toLongLong();
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0)
                 return true;
         }
         return false;
@@ -380,6 +405,32 @@ TEST(PppdDialUp, PppdEndingBeforeItConnectsFailsTheDialWithItsStatus)
         EXPECT_EQ(seen.back(), expected);
         EXPECT_EQ(ppp.connectionState(h).code, DialUpInvalidHandle);
     }
+}
+
+// A poll that falls between pppd's end and its shell writing the exit status waits for the
+// status: a busy line is not taken for no answer.
+TEST(PppdDialUp, PppdGoneBeforeItsStatusIsWrittenWaitsForTheStatus)
+{
+    vestrel::testing::FakeClock clock;
+    PppdMachine machine;
+    machine.peer(u"isp"_s);
+    PppdPaths paths = machine.paths();
+    paths.shell = machine.statusHoldingShell();
+    PppdDialUp ppp(paths, [](const QString&) { return QString(); }, PollMs, NoDialTimeOutMs);
+    std::vector<Progress> seen;
+    const DialUpHandle h =
+        ppp.dial(u"isp"_s, {}, {},
+                 [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
+            .value;
+    pollWhen(clock, dialling(machine, ppp, h));
+    ASSERT_EQ(seen.size(), 1u);
+    machine.end(8, "BUSY\n");
+    pollWhen(clock, [&machine] { return machine.pppdGone(); });
+    EXPECT_EQ(seen.size(), 1u) << "the dial ended before its exit status was there";
+    EXPECT_EQ(ppp.connectionState(h).value, DialUpState::ConnectingDevice);
+    machine.releaseStatus();
+    pollWhen(clock, [&machine] { return machine.dialEnded(); });
+    EXPECT_EQ(seen.back(), (Progress{h, DialUpState::ConnectingDevice, DialUpLineBusy}));
 }
 
 TEST(PppdDialUp, DialThatNeverConnectsFailsWithNoAnswerAndIsStopped)
