@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "config/EntryItem.h"
 #include "monitor/DataShare.h"
+#include "monitor/Dialer.h"
 #include "monitor/MatrixStatus.h"
 #include "monitor/RasControl.h"
 #include "monitor/Status.h"
@@ -66,7 +67,7 @@ void Simulation::dial(const ScriptLine& line, TDataShare& data)
         m_dialUp.setDialScript(SimulatedDialUp::failingDial(line.states, line.code));
     else
         m_dialUp.setDialScript(SimulatedDialUp::successfulDial(line.value.isEmpty() ? u"10.0.0.2"_s : line.value));
-    data.Status().DialEntry(line.name, 0);
+    data.Dialer().DialEntry(line.name, 0);
 }
 
 void Simulation::run(const ScriptLine& line, TDataShare& data)

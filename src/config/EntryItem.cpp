@@ -19,6 +19,13 @@ QString ManualStartCaption()
     return u"Avvio manuale"_s;
 }
 
+TKindEntry EntryKindOf(const QString& name, platform::DialUpService& dialUp)
+{
+    if (name == ManualStartKey())
+        return keManual;
+    return dialUp.isEntry(name) ? keRAS : keTAPI;
+}
+
 TEntryItem::TEntryItem()
 {
     m_applications.OnError = &ReportApplicationError;
@@ -72,12 +79,7 @@ void TEntryItems::AssignTax(const QString& entryName, const QString& taxName)
 {
     if (TrimBlanks(entryName).isEmpty())
         return;
-    TKindEntry kind = keTAPI;
-    if (entryName == ManualStartKey())
-        kind = keManual;
-    else if (platform::DialUpService::instance().isEntry(entryName))
-        kind = keRAS;
-    FindOrAdd(entryName, kind)->SetTaxName(taxName);
+    FindOrAdd(entryName, EntryKindOf(entryName, platform::DialUpService::instance()))->SetTaxName(taxName);
 }
 
 const QStringList& TEntryItems::RasEntriesWithTax(const QString& taxName)

@@ -9,11 +9,19 @@
 
 namespace vestrel {
 
+namespace platform {
+class DialUpService;
+}
+
 enum TKindEntry { keRAS, keManual, keTAPI };
 
 // Nome of the pseudo-entry of a count started by hand, and what the user sees of it.
 QString ManualStartKey();
 QString ManualStartCaption();
+
+// The kind a new entry of that name gets: the manual start, a phonebook entry of `dialUp`, else
+// a number seen on the line. The phonebook is asked only for a name that is not the manual start.
+TKindEntry EntryKindOf(const QString& name, platform::DialUpService& dialUp);
 
 // The options of one kind of connection: a dial-up entry, a number seen on the telephone line,
 // or the manual start.

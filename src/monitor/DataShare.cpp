@@ -50,7 +50,7 @@ TDataShare::TDataShare(TDataStores& stores, QObject* owner)
       m_disconnection(std::make_unique<TDisconnection>(*m_machine, *m_ras)),
       m_dialer(std::make_unique<TDialer>(m_status, *m_machine, *m_ras, *m_disconnection)),
       m_timeLimit(std::make_unique<TTimeLimitWatch>(m_status, *m_disconnection)),
-      m_startEntryDial(std::make_unique<TStartEntryDial>(m_status, *m_ras))
+      m_startEntryDial(std::make_unique<TStartEntryDial>(m_status, *m_ras, *m_dialer))
 {
     setObjectName(u"DataShare"_s);
     m_status.SetPerformance(m_performance.get());
@@ -135,8 +135,6 @@ void TDataShare::wireMachine()
         else if (machine->State() == TMtxState::Ask)
             m_askHold->Start();
     };
-    connect(&status, &TStatus::OnDialRequested, this,
-            [this](TStatus*, const QString& entry, int delayMs) { m_dialer->DialRequested(entry, delayMs); });
     m_askHold->OnQuestionPending = [&status](bool pending) { status.SetQuestionPending(pending); };
 }
 

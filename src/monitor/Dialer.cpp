@@ -46,10 +46,11 @@ TDialer::~TDialer()
         m_disconnection.SetDialer(nullptr);
 }
 
-void TDialer::DialRequested(const QString& entry, int delayMs)
+void TDialer::DialEntry(const QString& entry, int delayMs)
 {
     m_retryMode = rmNone;
     OpenDialWindow(entry, delayMs);
+    m_status.SetDialedByProgram(true);
 }
 
 void TDialer::OpenDialWindow(const QString& entry, int delayMs)
@@ -76,7 +77,7 @@ void TDialer::OpenDialWindow(const QString& entry, int delayMs)
 void TDialer::DialFromMenu(const QString& entry)
 {
     if (!m_open) {
-        m_status.DialEntry(entry, 100);
+        DialEntry(entry, 100);
         return;
     }
     if (OnShow)

@@ -63,13 +63,13 @@ public:
             QObject* owner = nullptr);
     ~TDialer() override;
 
-    // The live status's OnDialRequested: the retry mode goes back to rmNone, then the dialler
-    // opens.
-    void DialRequested(const QString& entry, int delayMs);
+    // The program dials the entry after `delayMs`: the retry mode goes back to rmNone, the
+    // dialler opens, and the live status counts the connection as dialled by the program.
+    void DialEntry(const QString& entry, int delayMs);
     // Shows the dialler for the entry and dials it after `delayMs`.
     void OpenDialWindow(const QString& entry, int delayMs);
     // A dial chosen from the connections menu: an open dialler comes forward and tells what it
-    // is doing; otherwise the live status dials the entry after 100 ms.
+    // is doing; otherwise the entry is dialled after 100 ms.
     void DialFromMenu(const QString& entry);
     // Abandons the dial: stops the connection and closes.
     void CloseDial(bool silent);

@@ -1,5 +1,6 @@
 #include "DialerStart.h"
 
+#include "Dialer.h"
 #include "RasControl.h"
 #include "Status.h"
 
@@ -13,8 +14,8 @@ namespace vestrel {
 
 using namespace Qt::Literals::StringLiterals;
 
-TStartEntryDial::TStartEntryDial(TStatus& status, TRasControl& ras, QObject* owner)
-    : QObject(owner), m_status(status), m_ras(ras), m_timer(new Timer(this, u"TimerDelayRasConnect"_s, 500))
+TStartEntryDial::TStartEntryDial(TStatus& status, TRasControl& ras, TDialer& dialer, QObject* owner)
+    : QObject(owner), m_status(status), m_ras(ras), m_dialer(dialer), m_timer(new Timer(this, u"TimerDelayRasConnect"_s, 500))
 {
     connect(m_timer, &Timer::timeout, this, &TStartEntryDial::fire);
 }
@@ -40,7 +41,7 @@ void TStartEntryDial::fire()
         if (line != LineDialing && line != LineConnecting && line != LineOnline) {
             // The applications started at the connection get their time before the dial.
             const qint64 waitMs = qint64(std::max(0, m_status.Profile()->TimeWaitApplications())) * 1000 + 1;
-            m_status.DialEntry(entry, int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
+            m_dialer.DialEntry(entry, int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
         }
     }
     m_status.SetStartedAtWinStart(false);

@@ -4,6 +4,7 @@
 
 namespace vestrel {
 
+class TDialer;
 class TRasControl;
 class TStatus;
 class Timer;
@@ -14,7 +15,8 @@ class Timer;
 // that last condition holds once: every firing clears it.
 class TStartEntryDial : public QObject {
 public:
-    TStartEntryDial(TStatus& status, TRasControl& ras, QObject* owner = nullptr);
+    // The entry is dialled through `dialer`.
+    TStartEntryDial(TStatus& status, TRasControl& ras, TDialer& dialer, QObject* owner = nullptr);
 
     // At the end of start-up, and when a second copy wakes this one with no dial open: armed
     // when the current profile's RasStartEntry is a phonebook entry.
@@ -28,6 +30,7 @@ private:
 
     TStatus& m_status;
     TRasControl& m_ras;
+    TDialer& m_dialer;
     Timer* m_timer;
 };
 

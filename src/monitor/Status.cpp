@@ -1,5 +1,6 @@
 #include "Status.h"
 
+#include "EntryTax.h"
 #include "MatrixStatus.h"
 #include "Performance.h"
 #include "RasControl.h"
@@ -27,11 +28,6 @@ namespace vestrel {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString NoEntryText()
-{
-    return u"(Nessuna)"_s;
-}
 
 // Any double a damaged file may hold is written, without the overflow of an integer cast.
 QString wholeLire(double lire)
@@ -81,15 +77,21 @@ qint64 TStatus::nowTick() const
 
 void TStatus::SetNumScatti(qint32 value)
 {
+    setNumScatti(value, true);
+}
+
+void TStatus::setNumScatti(qint32 value, bool rearm)
+{
     if (value == m_numScatti)
         return;
     m_numScatti = value;
     SetModified(true);
     if (value > 0) {
         PlayEvent(u"Ring"_s);
-        m_preAlertDone = false;
+        if (rearm)
+            m_meter.RearmPreAlert();
     }
-    if (m_elapsed % 7 == 0)
+    if (m_meter.Elapsed() % 7 == 0)
         SaveNow();
     Q_EMIT OnScattiChanged(this);
 }
@@ -165,12 +167,8 @@ void TStatus::SetEntryName(const QString& value)
         return;
     m_entryName = value;
     m_entry = nullptr;
-    if (!value.isEmpty() && m_settings) {
-        const TKindEntry kind = value == ManualStartKey()                          ? keManual
-                                : platform::DialUpService::instance().isEntry(value) ? keRAS
-                                                                                   : keTAPI;
-        m_entry = m_settings->Entrys().FindOrAdd(value, kind);
-    }
+    if (!value.isEmpty() && m_settings)
+        m_entry = m_settings->Entrys().FindOrAdd(value, EntryKindOf(value, platform::DialUpService::instance()));
     SetModified(true);
     if (!Loading())
         applyEntryTax();
@@ -178,24 +176,13 @@ void TStatus::SetEntryName(const QString& value)
 
 void TStatus::applyEntryTax()
 {
-    if (IsManualStart()) {
-        Q_EMIT OnTaxNeeded(this);
-        return;
-    }
-    if (!HasEntryName())
-        return;
-    const int index = m_settings ? m_settings->Entrys().IndexOfName(m_entryName) : -1;
-    TTaxItem* tax = nullptr;
-    if (index >= 0) {
-        const QString taxName = m_settings->Entrys()[index]->TaxName();
-        tax = m_taxations ? m_taxations->FindTax(taxName) : nullptr;
-        // An entry without a tariff of its own (a number seen on the line) has nothing to say.
-        if (!taxName.trimmed().isEmpty())
-            ShowNotice(Balloon::Notice, u"Imposto la tariffa "_s + taxName + u" associata alla connessione "_s + EntryName());
-    }
-    if (tax)
-        SetTax(tax);
-    else
+    const TEntryTaxChoice choice =
+        ChooseEntryTax(m_settings ? &m_settings->Entrys() : nullptr, m_taxations, m_entryName);
+    if (!choice.Notice.isEmpty())
+        ShowNotice(Balloon::Notice, choice.Notice);
+    if (choice.Tax)
+        SetTax(choice.Tax);
+    else if (choice.TaxNeeded)
         Q_EMIT OnTaxNeeded(this);
 }
 
@@ -210,20 +197,8 @@ void TStatus::SetTax(TTaxItem* tax)
     TTaxItem* previous = m_tax;
     m_tax = tax;
     SetDefaultTax(tax->DisplayName());
-    if (IsConnectionCounting()) {
-        if (previous && previous->BonusMese() > 0)
-            previous->SetBonusDisponibile(m_bonusAtStart);
-        const TTaxCost cost = tax->IntervalCost(m_startTime, EndTime());
-        SetCostoLire(cost.Lire);
-        SetNumScatti(qint32(cost.Scatti));
-        if (m_elapsed < qint64(tax->BonusDisponibile())) {
-            m_bonusAtStart = tax->BonusDisponibile();
-            tax->SetBonusDisponibile(quint32(tax->BonusDisponibile() - m_elapsed));
-        } else {
-            tax->SetBonusDisponibile(0);
-        }
-        m_bonusUpdatedAt = m_elapsed;
-    }
+    if (IsConnectionCounting())
+        applyCharge(m_meter.SwitchTax(previous, meterInput()));
     if (HasEntryName() && m_settings)
         m_settings->Entrys().AssignTax(m_entryName, tax->DisplayName());
     Q_EMIT OnTaxChanged(this, previous);
@@ -245,13 +220,13 @@ void TStatus::StartPreCounting(bool useDialAllowance)
         m_dialAllowance = m_entry->DialTime();
     else
         m_dialAllowance = m_settings ? m_settings->DialTimeTAPI() : 0;
-    m_elapsed = -m_dialAllowance;
+    m_meter.SetElapsed(-m_dialAllowance);
     Q_EMIT OnPreCountingStarted(this);
 }
 
 void TStatus::StartCounting()
 {
-    if (m_startTime == 0 || m_elapsed < 0 || !m_startTick)
+    if (m_startTime == 0 || m_meter.Elapsed() < 0 || !m_startTick)
         StartPreCounting(false);
     ChargeAnswer(false);
     if (m_gateWayLogins)
@@ -263,17 +238,10 @@ void TStatus::StartCounting()
 
 void TStatus::ChargeAnswer(bool quiet)
 {
-    m_answerCharged = true;
-    if (!m_tax)
-        return;
-    const TTaxCost cost = m_tax->AnswerCost(m_startTime);
-    SetCostoLire(cost.Lire);
-    SetNumScatti(qint32(cost.Scatti));
-    m_bonusUpdatedAt = 0;
-    if (m_tax->IsTat() && !quiet) {
+    const TMeterStep step = m_meter.ChargeAnswer(meterInput(), quiet);
+    applyCharge(step);
+    if (step.Ring)
         PlayEvent(u"Ring"_s);
-        m_preAlertDone = false;
-    }
 }
 
 TConnectionData TStatus::currentConnection() const
@@ -366,20 +334,12 @@ void TStatus::ResetCounters()
 {
     // The figures are cleared without their events: the window keeps the last ones on show
     // until the next connection starts.
-    m_answerCharged = false;
+    m_meter.Reset();
     m_minLimiteArmed = false;
     assign(m_costoLire, 0.0);
     assign(m_time, 0.0);
     assign(m_numScatti, 0);
-    m_remaining = 0;
-    m_pulseMark = 0;
-    m_bonusUpdatedAt = 0;
-    m_periodFraction = 0;
-    m_periodCarry = 0;
-    m_sinceMark = 0;
-    m_elapsed = 0;
     m_startTick.reset();
-    m_bonusAtStart = 0;
     m_dialedByProgram = false;
     m_scheduledDisconnect = 0;
     SetStartTime(0);
@@ -391,12 +351,6 @@ void TStatus::ResetCounters()
     SetBytesTransmitted(0);
     SetBytesReceived(0);
     SaveNow();
-}
-
-void TStatus::DialEntry(const QString& entry, int delayMs)
-{
-    Q_EMIT OnDialRequested(this, entry, delayMs);
-    m_dialedByProgram = true;
 }
 
 void TStatus::SaveNow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChargeMeter.h"
+
 #include "log/ConnectionData.h"
 #include "tariff/TariffTypes.h"
 
@@ -26,10 +28,11 @@ class TTaxItem;
 class Timer;
 
 // The running connection ("Status.dat"): when it started, how long it has lasted, which tariff
-// and entry apply, the pulses and Lire so far, and the line data picked up on the way. The only
-// place where counting happens; the state machine's actions start and stop it, a one-second
-// clock advances it, and a finished connection goes to the log. Saved on a short cycle, so a
-// connection cut by a crash is offered for logging at the next start.
+// and entry apply, the pulses and Lire so far, and the line data picked up on the way. The state
+// machine's actions start and stop it, a one-second clock drives its charge meter (TChargeMeter,
+// which prices) and turns what the meter says into properties, events and sounds, and a finished
+// connection goes to the log. Saved on a short cycle, so a connection cut by a crash is offered
+// for logging at the next start.
 class TStatus : public store::TPersistentComponent {
     Q_OBJECT
 public:
@@ -91,13 +94,13 @@ public:
     bool IsDialCounting() const;
     // Only the dialling of a dial-up connection (RasDialing).
     bool IsRasDialCounting() const;
-    qint64 Elapsed() const { return m_elapsed; }
-    quint32 Remaining() const { return m_remaining; }
-    TDateTime RemainingAsTime() const { return m_remaining * 1000.0 / double(MSecsPerDay); }
+    qint64 Elapsed() const { return m_meter.Elapsed(); }
+    quint32 Remaining() const { return m_meter.Remaining(); }
+    TDateTime RemainingAsTime() const { return m_meter.Remaining() * 1000.0 / double(MSecsPerDay); }
     TDateTime EndTime() const { return m_time > 0 ? m_startTime + m_time : m_startTime; }
     bool IsManualStart() const;
     bool HasEntryName() const;
-    bool AnswerCharged() const { return m_answerCharged; }
+    bool AnswerCharged() const { return m_meter.AnswerCharged(); }
     bool QuestionPending() const { return m_questionPending; }
     void SetQuestionPending(bool on) { m_questionPending = on; }
     bool DialedByProgram() const { return m_dialedByProgram; }
@@ -129,9 +132,9 @@ public:
     void ChargeAnswer(bool quiet);
     void UpdateElapsed();
     void UpdateCharges();
+    // The current period (TChargeMeter::Period) of the tariff and profile, now.
     double Period() const;
     void SetTax(TTaxItem* tax);
-    void DialEntry(const QString& entry, int delayMs);
     void SaveNow();
     // The state machine's state as text, "Nessuna connessione attiva" without a machine.
     QString ConnectionStateText() const;
@@ -162,7 +165,6 @@ Q_SIGNALS:
     void OnBytesTransmittedChanged(vestrel::TStatus* sender);
     void OnBytesReceivedChanged(vestrel::TStatus* sender);
     void OnInternationalNumber(vestrel::TStatus* sender, const QString& number);
-    void OnDialRequested(vestrel::TStatus* sender, const QString& entry, int delayMs);
 
 private:
     // The machine's, false or nothing without one.
@@ -170,10 +172,12 @@ private:
     void SendMtxEvent(TMtxEvent event);
     void tick();
     void perSecond();
-    void timeBasedCharges();
-    void pulseCharges();
-    void useFreeSeconds();
-    void setRemaining(quint32 value);
+    // What the meter prices now.
+    TMeterInput meterInput() const;
+    // The meter's new cost and pulses as properties, with their events.
+    void applyCharge(const TMeterStep& step);
+    // NumScatti; `rearm` is false when the meter has re-armed its warning itself.
+    void setNumScatti(qint32 value, bool rearm);
     void beep();
     void applyEntryTax();
     // Asks about a connection left by a crash: Ok when there was nothing to ask, Yes or No as
@@ -208,18 +212,9 @@ private:
 
     std::optional<qint64> m_startTick;
     qint64 m_dialAllowance = 0;
-    qint64 m_elapsed = 0;
-    qint64 m_pulseMark = 0;
-    qint64 m_sinceMark = 0;
-    int m_periodCarry = 0;
-    double m_periodFraction = 0;
-    quint32 m_remaining = 0;
-    quint32 m_bonusAtStart = 0;
-    qint64 m_bonusUpdatedAt = 0;
+    TChargeMeter m_meter;
     TFasciaOraria m_lastFascia = foNone;
-    bool m_answerCharged = false;
     bool m_minLimiteArmed = false;
-    bool m_preAlertDone = false;
     bool m_questionPending = false;
     bool m_dialedByProgram = false;
     bool m_startedAtWinStart = false;

@@ -48,8 +48,6 @@ protected:
             if (dialer.IsOpen())
                 dialer.DialProgress(text);
         };
-        QObject::connect(&status, &TStatus::OnDialRequested,
-                         [this](TStatus*, const QString& entry, int delayMs) { dialer.DialRequested(entry, delayMs); });
         QObject::connect(&status, &TStatus::OnCountingStarted, [this] { watch.Start(); });
         QObject::connect(&status, &TStatus::OnConnectionLogged, [this] { watch.Stop(); });
         ras.SetCheckBusy(true);

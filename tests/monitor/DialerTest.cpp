@@ -33,7 +33,7 @@ TEST_F(Dialer, DialsWithTheSavedLoginAfterTheWaitAndClosesOnline)
     addEntry(u"Casa"_s);
     int shown = 0;
     dialer.OnShow = [&](TDialer*) { ++shown; };
-    status.DialEntry(u"Casa"_s, 3000);
+    dialer.DialEntry(u"Casa"_s, 3000);
 
     EXPECT_TRUE(dialer.IsOpen());
     EXPECT_EQ(shown, 1);
@@ -70,7 +70,7 @@ TEST_F(Dialer, MissingPasswordIsAskedAndABlankUserNameAskedAgain)
         requests.push_back(request);
         return replies[requests.size() - 1];
     };
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     clock.advance(100);
 
     ASSERT_EQ(requests.size(), 2u);
@@ -91,7 +91,7 @@ TEST_F(Dialer, MissingPasswordIsAskedAndABlankUserNameAskedAgain)
 TEST_F(Dialer, CancelledPasswordQuestionAbandonsTheDial)
 {
     addEntry(u"Casa"_s, false);
-    status.DialEntry(u"Casa"_s, 100); // the default question answers "Annulla"
+    dialer.DialEntry(u"Casa"_s, 100); // the default question answers "Annulla"
     clock.advance(100);
 
     EXPECT_TRUE(dialUp.dials().empty());
@@ -108,7 +108,7 @@ TEST_F(Dialer, DialerClosedDuringThePasswordQuestionDoesNotDial)
         dialer.Close(); // as a line that came up meanwhile closes it
         return TPasswordReply{true, u"luigi"_s, u"pw"_s, true};
     };
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     clock.advance(100);
     EXPECT_TRUE(dialUp.dials().empty());
     EXPECT_FALSE(dialer.IsOpen());
@@ -119,7 +119,7 @@ TEST_F(Dialer, CancelStopsEveryWaitAndTheNextOpeningStartsAfresh)
     addEntry(u"Casa"_s);
     int closed = 0;
     dialer.OnClose = [&](TDialer*) { ++closed; };
-    status.DialEntry(u"Casa"_s, 5000);
+    dialer.DialEntry(u"Casa"_s, 5000);
     dialer.Cancel();
     EXPECT_FALSE(dialer.IsOpen());
     EXPECT_EQ(closed, 1);
@@ -127,7 +127,7 @@ TEST_F(Dialer, CancelStopsEveryWaitAndTheNextOpeningStartsAfresh)
     EXPECT_TRUE(dialUp.dials().empty());
 
     busyLines();
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     clock.advance(100 + 2000);
     ASSERT_TRUE(dialer.IsWaitingToRetry());
     dialer.Cancel();
@@ -135,7 +135,7 @@ TEST_F(Dialer, CancelStopsEveryWaitAndTheNextOpeningStartsAfresh)
     seconds(30);
     EXPECT_EQ(dialUp.dials().size(), 1u);
 
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     clock.advance(100);
     EXPECT_EQ(dialer.Attempts(), 1);
     EXPECT_EQ(dialer.Memo().first(), u"Connessione a Casa in corso..."_s);
@@ -155,7 +155,7 @@ TEST_P(BusyLine, CountsDownAndDialsAgain)
     addEntry(u"Casa"_s);
     settings.Entrys().FindOrAdd(u"Casa"_s, keRAS)->SetRetryTime(c.retryTime);
     busyLines();
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     clock.advance(100 + 2000);
 
     EXPECT_TRUE(dialer.IsWaitingToRetry());
@@ -194,7 +194,7 @@ TEST_F(Dialer, CyclingRetriesDialTheEntriesOfTheTariffInTurn)
     }
     addEntry(u"Altrove"_s, true, u"Telecom - TAT Interurbana"_s);
     busyLines();
-    status.DialEntry(u"Secondo"_s, 100);
+    dialer.DialEntry(u"Secondo"_s, 100);
     clock.advance(100 + 2000);
     EXPECT_TRUE(dialer.CycleOptionOffered());
     dialer.SetCycleEntries(true);
@@ -215,9 +215,9 @@ TEST_F(Dialer, CyclingRetriesDialTheEntriesOfTheTariffInTurn)
 TEST_F(Dialer, FreshRequestForgetsTheCycling)
 {
     addEntry(u"Casa"_s);
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     dialer.SetCycleEntries(true);
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     EXPECT_EQ(dialer.RetryMode(), rmNone);
 }
 
@@ -238,7 +238,7 @@ TEST_P(DialFailure, RetriesOnlyWhatCostNothing)
     const FailureCase& c = GetParam();
     addEntry(u"Casa"_s);
     dialUp.setDialScript(SimulatedDialUp::failingDial(c.states, c.error));
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     seconds(10);
 
     EXPECT_EQ(dialer.IsWaitingToRetry(), c.retries);
@@ -261,7 +261,7 @@ TEST_F(Dialer, RetryButtonDialsAgainAtOnce)
 {
     addEntry(u"Casa"_s);
     dialUp.setDialScript(SimulatedDialUp::failingDial({St::DeviceConnected, St::Authenticating}, 691));
-    status.DialEntry(u"Casa"_s, 100);
+    dialer.DialEntry(u"Casa"_s, 100);
     seconds(10);
     ASSERT_FALSE(dialer.IsWaitingToRetry());
     dialUp.addEntry(u"Casa"_s, {u"mario"_s, u"segreta"_s, true}); // 691 forgot the password
@@ -276,15 +276,14 @@ TEST_F(Dialer, MenuDialOpensOrTellsWhatTheOpenDialerIsDoing)
 {
     addEntry(u"Casa"_s);
     addEntry(u"Ufficio"_s);
-    std::vector<std::pair<QString, int>> requested;
-    QObject listener;
-    QObject::connect(&status, &TStatus::OnDialRequested, &listener,
-                     [&](TStatus*, const QString& entry, int delayMs) { requested.push_back({entry, delayMs}); });
     dialer.DialFromMenu(u"Casa"_s);
-    EXPECT_EQ(requested, (std::vector<std::pair<QString, int>>{{u"Casa"_s, 100}}));
+    EXPECT_TRUE(dialer.IsOpen());
+    EXPECT_EQ(dialer.Entry(), u"Casa"_s);
+    EXPECT_EQ(dialer.DelayTimer()->interval(), 100);
+    EXPECT_TRUE(status.DialedByProgram());
 
     dialer.DialFromMenu(u"Ufficio"_s);
-    EXPECT_EQ(requested.size(), 1u);
+    EXPECT_EQ(dialer.Entry(), u"Casa"_s);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Information);
     EXPECT_EQ(dialogs.shown[0].text, u"Connessione a Casa\rConnessione a Casa in corso..."_s);

@@ -3,6 +3,7 @@
 #include "monitor/DialerStart.h"
 
 #include "common/Dates.h"
+#include "common/Timer.h"
 #include "common/SystemInfo.h"
 #include "common/VestrelError.h"
 #include "platform/PowerRecorder.h"
@@ -101,7 +102,7 @@ protected:
             onlineConnection();
             break;
         case Before::OwnDial:
-            status.DialEntry(u"Casa"_s, 100);
+            dialer.DialEntry(u"Casa"_s, 100);
             seconds(1);
             ASSERT_TRUE(IsMtxState(TMtxState::RasDialing));
             ASSERT_TRUE(dialer.IsOpen());
@@ -354,14 +355,8 @@ TEST_P(StartDial, DialsTheStartEntryOnlyWhenAllIsQuiet)
     status.Profile()->SetRasStartEntry(u"Casa"_s);
     status.Profile()->SetTimeWaitApplications(5);
     status.SetStartedAtWinStart(c.winStart);
-    std::vector<std::pair<QString, int>> requested;
-    // Only recorded: the dialler is not to dial here.
-    QObject::disconnect(&status, &TStatus::OnDialRequested, nullptr, nullptr);
-    QObject listener;
-    QObject::connect(&status, &TStatus::OnDialRequested, &listener,
-                     [&](TStatus*, const QString& entry, int delayMs) { requested.push_back({entry, delayMs}); });
     ras.SetCheckBusy(false);
-    TStartEntryDial start(status, ras);
+    TStartEntryDial start(status, ras, dialer);
 
     start.Arm();
     ASSERT_TRUE(start.IsArmed());
@@ -373,11 +368,14 @@ TEST_P(StartDial, DialsTheStartEntryOnlyWhenAllIsQuiet)
 
     EXPECT_FALSE(start.IsArmed()) << "one shot";
     EXPECT_FALSE(status.StartedAtWinStart());
+    // The dial waits for the applications' time, which the test never lets pass.
+    EXPECT_EQ(dialer.IsOpen(), c.dials);
+    EXPECT_EQ(status.DialedByProgram(), c.dials);
     if (c.dials) {
-        EXPECT_EQ(requested, (std::vector<std::pair<QString, int>>{{u"Casa"_s, 5001}}));
-    } else {
-        EXPECT_TRUE(requested.empty());
+        EXPECT_EQ(dialer.Entry(), u"Casa"_s);
+        EXPECT_EQ(dialer.DelayTimer()->interval(), 5001);
     }
+    EXPECT_TRUE(dialUp.dials().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, StartDial,
@@ -392,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, StartDial,
 
 TEST_F(Disconnection, StartDialIsNotArmedForAnEntryOutsideThePhonebook)
 {
-    TStartEntryDial start(status, ras);
+    TStartEntryDial start(status, ras, dialer);
     for (const QString& name : {QString(), u"Ufficio"_s}) {
         status.Profile()->SetRasStartEntry(name);
         start.Arm();

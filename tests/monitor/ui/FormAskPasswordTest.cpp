@@ -69,7 +69,7 @@ TEST_P(PasswordAtDial, DialsWithTheLoginAndKeepsThePasswordOnlyWhenAsked)
         dialog->ckSavePassword()->setChecked(c.save);
         dialog->buOk()->click();
     });
-    status().DialEntry(u"Casa"_s, 100);
+    dialer().DialEntry(u"Casa"_s, 100);
     clock.advance(100);
     EXPECT_TRUE(script.done());
 
@@ -93,7 +93,7 @@ TEST_F(PasswordQuestion, CancelAbandonsTheDialAndClosesTheDialWindow)
     addEntry(u"Casa"_s, false);
     ModalScript script;
     script.then<TfmAskPassword>([](TfmAskPassword* dialog) { dialog->buAnnulla()->click(); });
-    status().DialEntry(u"Casa"_s, 100);
+    dialer().DialEntry(u"Casa"_s, 100);
     clock.advance(100);
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(dialUp.dials().empty());

@@ -37,7 +37,7 @@ protected:
 TEST_F(DialWindow, FollowsADialThatFailsAndDialsAnotherEntryOnRetry)
 {
     dialUp.setDialScript(SimulatedDialUp::failingDial({St::DeviceConnected, St::Authenticating}, 691));
-    status().DialEntry(u"Casa"_s, 100);
+    dialer().DialEntry(u"Casa"_s, 100);
     ASSERT_TRUE(windows->IsDialWindowVisible());
     TfmWaitRas* w = window();
     EXPECT_EQ(w->windowTitle(), u"Connessione a Casa"_s);
@@ -101,7 +101,7 @@ TEST_F(DialWindow, BusyLineCountsDownAndOffersTheEntriesOfTheTariff)
 {
     status().SetTax(taxations.FindTax(u"Telecom - TAT Urbana"_s));
     dialUp.setDialScript(SimulatedDialUp::failingDial({St::OpeningPort, St::PortOpened}, 676));
-    status().DialEntry(u"Casa"_s, 100);
+    dialer().DialEntry(u"Casa"_s, 100);
     clock.advance(100 + 2000);
     TfmWaitRas* w = window();
     ASSERT_NE(w, nullptr);
@@ -125,7 +125,7 @@ TEST_F(DialWindow, BusyLineCountsDownAndOffersTheEntriesOfTheTariff)
 
 TEST_F(DialWindow, TariffDoubleClickOpensTheChooserAndClosingCancelsTheDial)
 {
-    status().DialEntry(u"Casa"_s, 5000);
+    dialer().DialEntry(u"Casa"_s, 5000);
     TfmWaitRas* w = window();
     ASSERT_NE(w, nullptr);
     QTest::mouseDClick(w->LabelTariffa(), Qt::LeftButton);
@@ -142,7 +142,7 @@ TEST_F(DialWindow, LongProgressLineIsCutToTheProgressBar)
 {
     const QString name = u"Collegamento aziendale di riserva, secondo numero verde"_s;
     addEntry(name);
-    status().DialEntry(name, 5000);
+    dialer().DialEntry(name, 5000);
     TfmWaitRas* w = window();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->width(), 440) << "the long name does not widen the window";
