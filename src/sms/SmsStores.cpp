@@ -5,8 +5,6 @@
 
 namespace vestrel {
 
-using namespace Qt::Literals::StringLiterals;
-
 SmsStores::SmsStores(TSettings* settings)
 {
     m_phoneBook.SetSmsData(&m_sms);
@@ -19,13 +17,6 @@ SmsStores::~SmsStores()
 {
     // The gateways' requests end before the messages go, silently.
     m_gateWays.SetSmsData(nullptr);
-}
-
-void SmsStores::Bind(const QString& directory)
-{
-    m_gateWays.SetFileName(directory + u"GateWay.dat"_s);
-    m_sms.SetFileName(directory + u"SmsMsg.dat"_s);
-    m_phoneBook.SetFileName(directory + u"PhoneBook.dat"_s);
 }
 
 void RegisterSmsStores()

@@ -24,9 +24,6 @@ public:
     TSmsData& Sms() { return m_sms; }
     TPhoneBookData& PhoneBook() { return m_phoneBook; }
 
-    // "GateWay.dat", "SmsMsg.dat" and "PhoneBook.dat" in `directory`, in the start-up order.
-    void Bind(const QString& directory);
-
 private:
     // Declared so that the gateways go last: no answer can reach a message store that is gone.
     TGateWayData m_gateWays;
