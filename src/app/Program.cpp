@@ -278,6 +278,13 @@ bool Program::Close(bool sessionEnding)
 {
     if (m_closing)
         return true;
+    // Closed before the shared objects are all made (a signal while a start-up box is open):
+    // nothing is bound yet, so there is nothing to ask or save.
+    if (!m_data || !m_reporter) {
+        m_closing = true;
+        QApplication::quit();
+        return true;
+    }
     // The end of the session does not wait for a box on screen: each is closed unanswered and
     // what it was about is left as it was.
     if (sessionEnding)
