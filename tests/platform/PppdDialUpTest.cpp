@@ -184,6 +184,12 @@ struct Progress {
     friend bool operator==(const Progress&, const Progress&) = default;
 };
 
+// A dial's progress, recorded in `seen`.
+DialUpProgress recordInto(std::vector<Progress>& seen)
+{
+    return [&seen](DialUpHandle h, qint32 state, DialUpCode error) { seen.push_back({h, state, error}); };
+}
+
 qint64 deadPid()
 {
     const pid_t child = fork();
@@ -386,10 +392,7 @@ TEST(PppdDialUp, PppdEndingBeforeItConnectsFailsTheDialWithItsStatus)
         machine.peer(u"isp"_s);
         PppdDialUp ppp(machine.paths(), [](const QString&) { return QString(); }, 500, NoDialTimeOutMs);
         std::vector<Progress> seen;
-        const DialUpHandle h =
-            ppp.dial(u"isp"_s, {}, {},
-                     [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
-                .value;
+        const DialUpHandle h = ppp.dial(u"isp"_s, {}, {}, recordInto(seen)).value;
         pollWhen(clock, dialling(machine, ppp, h));
         if (row.interfaceUp) {
             machine.interfaceUp(u"ppp0"_s);
@@ -418,10 +421,7 @@ TEST(PppdDialUp, PppdGoneBeforeItsStatusIsWrittenWaitsForTheStatus)
     paths.shell = machine.statusHoldingShell();
     PppdDialUp ppp(paths, [](const QString&) { return QString(); }, PollMs, NoDialTimeOutMs);
     std::vector<Progress> seen;
-    const DialUpHandle h =
-        ppp.dial(u"isp"_s, {}, {},
-                 [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
-            .value;
+    const DialUpHandle h = ppp.dial(u"isp"_s, {}, {}, recordInto(seen)).value;
     pollWhen(clock, dialling(machine, ppp, h));
     ASSERT_EQ(seen.size(), 1u);
     machine.end(8, "BUSY\n");
@@ -440,10 +440,7 @@ TEST(PppdDialUp, DialThatNeverConnectsFailsWithNoAnswerAndIsStopped)
     machine.peer(u"isp"_s);
     PppdDialUp ppp(machine.paths(), fakeAddress, 500, 60'000);
     std::vector<Progress> seen;
-    const DialUpHandle h =
-        ppp.dial(u"isp"_s, {}, {},
-                 [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
-            .value;
+    const DialUpHandle h = ppp.dial(u"isp"_s, {}, {}, recordInto(seen)).value;
     pollWhen(clock, dialling(machine, ppp, h));
     ASSERT_EQ(seen, (std::vector<Progress>{{h, DialUpState::ConnectingDevice, DialUpOk}}));
     clock.advance(60'000);
@@ -477,10 +474,7 @@ TEST(PppdDialUp, PasswordsAreTheProgramsOwnOrTheSystemsAndReachPppdPrivately)
 
     // A dial gives the password through a private options file, never on the command line.
     std::vector<Progress> seen;
-    const DialUpHandle h =
-        ppp.dial(u"isp"_s, u"mario rossi"_s, u"se\"greto"_s,
-                 [&seen](DialUpHandle hh, qint32 s, DialUpCode e) { seen.push_back({hh, s, e}); })
-            .value;
+    const DialUpHandle h = ppp.dial(u"isp"_s, u"mario rossi"_s, u"se\"greto"_s, recordInto(seen)).value;
     pollWhen(clock, dialling(machine, ppp, h));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(ReadFile(machine.path(u"options.seen"_s)),
