@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vestrel {
 
@@ -44,28 +45,16 @@ QString reportOf(const std::vector<TaxSaving>& savings)
 
 } // namespace
 
-std::vector<TaxSaving> TTaxations::CompareSavings(const ComparedConnection& connection,
-                                                  const CompareProgress& progress, const CompareStop& stop) const
+std::vector<TaxSaving> TTaxations::CompareSavings(const ComparedConnection& connection) const
 {
-    std::vector<TaxSaving> savings;
-    qint64 best = 0;
-    for (int i = 0; i < m_taxs.Count(); ++i) {
-        if (stop && stop())
-            break;
-        const TTaxItem& tax = *m_taxs[i];
-        if (!isCandidate(tax))
-            continue;
-        if (progress)
-            progress(u"Calcolo del costo di "_s + tax.Nome(), int(qint64(i) * 100 / m_taxs.Count()));
-        compareOne(tax, connection, best, savings);
-    }
-    return savings;
+    TaxComparisonJob job(*this, connection);
+    job.Step(std::numeric_limits<qint64>::max());
+    return job.Savings();
 }
 
-QString TTaxations::CompareTaxs(const ComparedConnection& connection, const CompareProgress& progress,
-                                const CompareStop& stop) const
+QString TTaxations::CompareTaxs(const ComparedConnection& connection) const
 {
-    return reportOf(CompareSavings(connection, progress, stop));
+    return reportOf(CompareSavings(connection));
 }
 
 TaxComparisonJob::TaxComparisonJob(const TTaxations& taxations, const ComparedConnection& connection)

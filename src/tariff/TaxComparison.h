@@ -9,8 +9,8 @@
 
 namespace vestrel {
 
-// The comparison of a finished connection with the stored tariffs (TTaxations::CompareSavings) as
-// a job of one tariff a step. It prices copies of the candidate tariffs taken when it is made,
+// The comparison of a finished connection with the stored tariffs, a job of one tariff a step
+// (TTaxations::CompareSavings runs it to its end in one go). It prices copies of the candidate tariffs taken when it is made,
 // so the store may change, and its tariffs be edited or deleted, while it runs.
 class TaxComparisonJob : public SteppedJob {
 public:

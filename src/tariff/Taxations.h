@@ -4,7 +4,6 @@
 
 #include "store/PersistentComponent.h"
 
-#include <functional>
 #include <vector>
 
 namespace vestrel {
@@ -35,8 +34,6 @@ struct TaxSaving {
 // loaded.
 class TTaxations : public store::TPersistentComponent {
 public:
-    using CompareProgress = std::function<void(const QString& text, int percent)>;
-    using CompareStop = std::function<bool()>;
 
     explicit TTaxations(QObject* owner = nullptr);
     ~TTaxations() override;
@@ -69,12 +66,11 @@ public:
 
     // Prices the connection again under every time-based tariff marked for comparison and
     // returns the lines of those that would have cost at least one Lira less, the largest saving
-    // first. Empty when the tariff used was the cheapest.
-    QString CompareTaxs(const ComparedConnection& connection, const CompareProgress& progress = {},
-                        const CompareStop& stop = {}) const;
+    // first. Empty when the tariff used was the cheapest. Runs a TaxComparisonJob to its end in
+    // one go; a caller on the event loop runs the job itself.
+    QString CompareTaxs(const ComparedConnection& connection) const;
     // The same as a list, in the order of the lines.
-    std::vector<TaxSaving> CompareSavings(const ComparedConnection& connection, const CompareProgress& progress = {},
-                                          const CompareStop& stop = {}) const;
+    std::vector<TaxSaving> CompareSavings(const ComparedConnection& connection) const;
 
     void DoLoaded() override;
 

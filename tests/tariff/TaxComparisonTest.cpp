@@ -68,25 +68,24 @@ TEST_F(CompareTaxs, FreeSecondsOfTheCandidateApply)
     EXPECT_EQ(store.CompareTaxs(connection(400)), u"risparmiavi 100 £irette con Prova - Bonus\r"_s);
 }
 
-TEST_F(CompareTaxs, StopAndProgressCallbacks)
+// What the wait window shows: the tariff priced next and how far the job is, over the
+// candidates only.
+TEST_F(CompareTaxs, JobTellsTheTariffItPricesNextAndHowFarItIs)
 {
     addCosting(u"A"_s, 150);
     addCosting(u"Esclusa"_s, 1)->SetCompare(false);
     addCosting(u"B"_s, 80);
     addCosting(u"C"_s, 120);
-
-    EXPECT_EQ(store.CompareTaxs(connection(200), {}, [] { return true; }), QString());
-
+    TaxComparisonJob job(store, connection(200));
     std::vector<std::pair<QString, int>> progress;
-    int asked = 0;
-    const QString report = store.CompareTaxs(
-        connection(200), [&](const QString& text, int percent) { progress.emplace_back(text, percent); },
-        [&] { return ++asked > 3; });
-    // Asked before each tariff: the fourth answer stops before C.
-    EXPECT_EQ(report, u"risparmiavi 120 £irette con Prova - B\rrisparmiavi  50 £irette con Prova - A\r"_s);
-    const std::vector<std::pair<QString, int>> expected = {
-        {u"Calcolo del costo di A"_s, 0}, {u"Calcolo del costo di B"_s, 50}};
+    while (!job.Done()) {
+        progress.emplace_back(job.NextTariff(), job.Percent());
+        job.Step(1);
+    }
+    const std::vector<std::pair<QString, int>> expected = {{u"A"_s, 0}, {u"B"_s, 33}, {u"C"_s, 66}};
     EXPECT_EQ(progress, expected);
+    EXPECT_EQ(job.NextTariff(), QString());
+    EXPECT_EQ(job.Report(), store.CompareTaxs(connection(200)));
 }
 
 TEST_F(CompareTaxs, CandidateThatFailsEndsTheComparison)
