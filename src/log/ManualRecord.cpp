@@ -8,6 +8,7 @@
 #include "tariff/Taxations.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vestrel {
 
@@ -129,8 +130,7 @@ std::unique_ptr<TaxComparisonJob> IntervalComparison(const TTaxations& taxations
 QString CompareIntervalText(const TTaxations& taxations, const TTaxItem& current, TDateTime start, TDateTime end)
 {
     const std::unique_ptr<TaxComparisonJob> job = IntervalComparison(taxations, current, start, end);
-    while (!job->Step(1)) {
-    }
+    job->Step(std::numeric_limits<qint64>::max());
     return IntervalComparisonText(current, *job);
 }
 
