@@ -31,4 +31,10 @@ inline CliResult RunCliIn(const QString& dataDir, const QStringList& args)
     return RunCli(QStringList{QStringLiteral("--data-dir"), dataDir} + args);
 }
 
+// A script of the simulated backends in the test data.
+inline QString SimulationScript(const char* name)
+{
+    return QStringLiteral(VESTREL_TEST_DATA "/simulation/") + QString::fromLatin1(name);
+}
+
 } // namespace vestrel::testing

@@ -24,11 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString script(const char* name)
-{
-    return QStringLiteral(VESTREL_TEST_DATA "/simulation/") + QString::fromLatin1(name);
-}
-
 class DataDirectory : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,7 +91,7 @@ TEST_F(DataDirectory, WritersAreRefusedWhileAnotherWriterHoldsIt)
     const CliResult import = runProcess({u"log"_s, u"import"_s, dir.filePath(u"one.txt"_s)});
     EXPECT_EQ(import.code, 1);
     EXPECT_EQ(import.err, lockedMessage());
-    const CliResult second = runProcess({u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+    const CliResult second = runProcess({u"watch"_s, u"--simulate"_s, SimulationScript("ten-minutes.txt")});
     EXPECT_EQ(second.code, 1);
     EXPECT_EQ(second.err, lockedMessage());
     EXPECT_EQ(ReadFile(dir.filePath(u"Connections.dat"_s)), before);
@@ -185,7 +180,7 @@ TEST_F(DataDirectory, ASkinFileOfAnotherVersionStopsACommandAndStaysAsItIs)
         store::WriteStoreFile(skins, other);
     }
     const QByteArray bytes = ReadFile(skins);
-    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, SimulationScript("ten-minutes.txt")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(u"La versione del file "_s + skins + u" non coincide!"_s)) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(u"Connessione registrata"_s)) << r.out.toStdString();

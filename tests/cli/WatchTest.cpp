@@ -23,11 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString script(const char* name)
-{
-    return QStringLiteral(VESTREL_TEST_DATA "/simulation/") + QString::fromLatin1(name);
-}
-
 class Watch : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -65,7 +60,7 @@ protected:
 TEST_F(Watch, ReplaysATenMinuteConnectionAndLogsIt)
 {
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("ten-minutes.txt")}, &out), 0);
     const auto units = log();
     ASSERT_EQ(units->Units().Count(), 1);
     const auto* record = units->Units()[0];
@@ -94,11 +89,11 @@ TEST_F(Watch, ReplaysATenMinuteConnectionAndLogsIt)
 
 TEST_F(Watch, APowerCutLeavesAConnectionThatTheNextStartOffersToLog)
 {
-    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, script("power-cut.txt")}), 0);
+    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, SimulationScript("power-cut.txt")}), 0);
     EXPECT_EQ(log()->Units().Count(), 0);
 
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"yes"_s, u"--simulate"_s, script("nothing.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"yes"_s, u"--simulate"_s, SimulationScript("nothing.txt")}, &out), 0);
     EXPECT_TRUE(out.contains(u"Attenzione: la connessione «Casa» di mercoledì 14 marzo 2001 delle 10:00"_s))
         << out.toStdString();
     const auto units = log();
@@ -107,15 +102,15 @@ TEST_F(Watch, APowerCutLeavesAConnectionThatTheNextStartOffersToLog)
     EXPECT_GE(SecondsOf(units->Units()[0]->F() - units->Units()[0]->I()), 290);
 
     // Answered, the question does not come back.
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("nothing.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("nothing.txt")}, &out), 0);
     EXPECT_FALSE(out.contains(u"Attenzione"_s));
 }
 
 TEST_F(Watch, ACrashInTheFirstSecondsLeavesTheConnectionWithItsName)
 {
-    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, script("early-cut.txt")}), 0);
+    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, SimulationScript("early-cut.txt")}), 0);
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"yes"_s, u"--simulate"_s, script("nothing.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"yes"_s, u"--simulate"_s, SimulationScript("nothing.txt")}, &out), 0);
     const auto units = log();
     ASSERT_EQ(units->Units().Count(), 1) << out.toStdString();
     EXPECT_EQ(units->Units()[0]->N(), u"Casa"_s);
@@ -123,10 +118,10 @@ TEST_F(Watch, ACrashInTheFirstSecondsLeavesTheConnectionWithItsName)
 
 TEST_F(Watch, AQuestionNobodyAnswersIsLeftForTheNextStart)
 {
-    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, script("power-cut.txt")}), 0);
+    EXPECT_EQ(runProcess({u"watch"_s, u"--simulate"_s, SimulationScript("power-cut.txt")}), 0);
     const QByteArray pending = ReadFile(dir.filePath(u"Status.dat"_s));
 
-    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, SimulationScript("ten-minutes.txt")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(u"-> (senza risposta)"_s)) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(u"rimasta in sospeso"_s)) << r.err.toStdString();
@@ -134,7 +129,7 @@ TEST_F(Watch, AQuestionNobodyAnswersIsLeftForTheNextStart)
     EXPECT_EQ(log()->Units().Count(), 1); // the connection of this run only
 
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"no"_s, u"--simulate"_s, script("nothing.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--answer"_s, u"no"_s, u"--simulate"_s, SimulationScript("nothing.txt")}, &out), 0);
     EXPECT_TRUE(out.contains(u"Attenzione: la connessione «Casa»"_s)) << out.toStdString();
     EXPECT_EQ(log()->Units().Count(), 1);
     EXPECT_NE(ReadFile(dir.filePath(u"Status.dat"_s)), pending);
@@ -142,7 +137,7 @@ TEST_F(Watch, AQuestionNobodyAnswersIsLeftForTheNextStart)
 
 TEST_F(Watch, AScriptNamingAnUnknownTariffIsAnError)
 {
-    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("unknown-tariff.txt")});
+    const CliResult r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, SimulationScript("unknown-tariff.txt")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, u"Tariffa sconosciuta nello script di simulazione: Nessuno - Niente\n"_s);
 }
@@ -150,7 +145,7 @@ TEST_F(Watch, AScriptNamingAnUnknownTariffIsAnError)
 TEST_F(Watch, AConnectionThatCannotBeSavedIsSaidOnceAndFailsTheRun)
 {
     // Every store made, and a log already as large as the disk allows.
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("nothing.txt")}), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("nothing.txt")}), 0);
     {
         TDataUnits units;
         units.SetFileName(dir.filePath(u"Connections.dat"_s));
@@ -162,7 +157,7 @@ TEST_F(Watch, AConnectionThatCannotBeSavedIsSaidOnceAndFailsTheRun)
     CliResult r;
     {
         FileSizeLimit full(rlim_t(size + 16));
-        r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, script("ten-minutes.txt")});
+        r = RunCliIn(dir.path(), {u"watch"_s, u"--simulate"_s, SimulationScript("ten-minutes.txt")});
     }
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.count(u"Impossibile salvare il file: "_s + dir.filePath(u"Connections.dat"_s)), 1)
@@ -216,7 +211,7 @@ TEST_F(Watch, TheEndOfAMonthRefillsTheFreeSeconds)
         store.Save();
     }
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("month-end.txt")}, &out), 0) << out.toStdString();
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("month-end.txt")}, &out), 0) << out.toStdString();
 
     TTaxations store;
     store.SetFileName(dir.filePath(u"Taxations.dat"_s));
@@ -234,7 +229,7 @@ TEST_F(Watch, TheEndOfAMonthRefillsTheFreeSeconds)
 TEST_F(Watch, TheProgramsOwnDialRetriesABusyLineAndCountsTheConnection)
 {
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("dial.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("dial.txt")}, &out), 0);
     EXPECT_TRUE(out.contains(u"Errore: La linea è occupata"_s)) << out.toStdString();
     const auto units = log();
     ASSERT_EQ(units->Units().Count(), 1);
@@ -245,12 +240,12 @@ TEST_F(Watch, TheProgramsOwnDialRetriesABusyLineAndCountsTheConnection)
 TEST_F(Watch, NoticesAreToldOnceAndWhole)
 {
     QString out;
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("dial.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("dial.txt")}, &out), 0);
     // The countdown of the next attempt, once a second.
     EXPECT_EQ(out.count(u"Vestrel al prossimo tentativo [1] 00:05\n"_s), 1) << out.toStdString();
     EXPECT_EQ(out.count(u"Vestrel al prossimo tentativo [1] 00:04\n"_s), 1);
 
-    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, script("modem-call.txt")}, &out), 0);
+    ASSERT_EQ(run({u"watch"_s, u"--simulate"_s, SimulationScript("modem-call.txt")}, &out), 0);
     EXPECT_FALSE(out.contains(u"Imposto la tariffa  "_s)) << out.toStdString();
     EXPECT_EQ(out.count(u"Selezione dispositivo TAPI Modem simulato in corso...\n"_s), 1) << out.toStdString();
     EXPECT_EQ(out.count(u"Disconnessione dispositivo TAPI Modem simulato\n"_s), 1) << out.toStdString();

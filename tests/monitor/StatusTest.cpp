@@ -228,39 +228,6 @@ TEST_F(Status, DialFailureWithNothingChargedAtAnswerAsksNothing)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(Status, UnsavedConnectionIsOfferedOnceAtTheNextStart)
-{
-    {
-        TStatus crashed(&settings);
-        crashed.SetFileName(dir.filePath(u"Status.dat"_s));
-        crashed.SetEntryName(u"Casa"_s);
-        crashed.SetStartTime(EncodeDateTime(2001, 3, 13, 21, 5, 0));
-        crashed.SetTime(EncodeTime(0, 42, 10));
-        crashed.SetCostoLire(1500.9);
-        crashed.Save();
-        // A power cut: the process ends here, nothing is reset.
-        QFile::copy(dir.filePath(u"Status.dat"_s), dir.filePath(u"saved"_s));
-    }
-    QFile::remove(dir.filePath(u"Status.dat"_s));
-    QFile::rename(dir.filePath(u"saved"_s), dir.filePath(u"Status.dat"_s));
-
-    dialogs.setNextAnswer(DialogAnswer::Yes);
-    bindStatus();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
-              u"Attenzione: la connessione «Casa» di martedì 13 marzo 2001 delle 21:05\r"
-              u"non è stata salvata probabilmente per un blocco del sistema @#@##!\r"
-              u"Linux sei grande!\r\r«Sì» per aggiungere la connessione\r«No» per ignorarla "
-              u"(non sarà visualizzata nelle statistiche)\r\r[Durata: 42 min 10 sec spesa: 1500 lire]"_s);
-    ASSERT_EQ(log.Units().Count(), 1);
-    EXPECT_EQ(log.Units()[0]->N(), u"Casa"_s);
-    EXPECT_EQ(status.StartTime(), 0.0);
-
-    TStatus again(&settings);
-    again.SetFileName(dir.filePath(u"Status.dat"_s));
-    EXPECT_EQ(dialogs.shown.size(), 1u);
-}
-
 namespace {
 
 // Status.dat as a power cut leaves it, 42 minutes into a connection to Casa.
@@ -284,6 +251,28 @@ void powerCut(const QString& file)
 }
 
 } // namespace
+
+TEST_F(Status, UnsavedConnectionIsOfferedOnceAtTheNextStart)
+{
+    leaveACrashedConnection(settings, dir.filePath(u"Status.dat"_s));
+    powerCut(dir.filePath(u"Status.dat"_s));
+
+    dialogs.setNextAnswer(DialogAnswer::Yes);
+    bindStatus();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              u"Attenzione: la connessione «Casa» di martedì 13 marzo 2001 delle 21:05\r"
+              u"non è stata salvata probabilmente per un blocco del sistema @#@##!\r"
+              u"Linux sei grande!\r\r«Sì» per aggiungere la connessione\r«No» per ignorarla "
+              u"(non sarà visualizzata nelle statistiche)\r\r[Durata: 42 min 10 sec spesa: 1500 lire]"_s);
+    ASSERT_EQ(log.Units().Count(), 1);
+    EXPECT_EQ(log.Units()[0]->N(), u"Casa"_s);
+    EXPECT_EQ(status.StartTime(), 0.0);
+
+    TStatus again(&settings);
+    again.SetFileName(dir.filePath(u"Status.dat"_s));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
 
 TEST_F(Status, AConnectionTheLogHoldsAlreadyIsNotOfferedAgain)
 {
@@ -434,18 +423,8 @@ TEST_F(Status, TheBandIsAnnouncedAtTheFirstTick)
 
 TEST_F(Status, AnUnsavedConnectionRefusedAtTheNextStartIsDropped)
 {
-    {
-        TStatus crashed(&settings);
-        crashed.SetFileName(dir.filePath(u"Status.dat"_s));
-        crashed.SetEntryName(u"Casa"_s);
-        crashed.SetStartTime(EncodeDateTime(2001, 3, 13, 21, 5, 0));
-        crashed.SetTime(EncodeTime(0, 42, 10));
-        crashed.SetCostoLire(1500.9);
-        crashed.Save();
-        QFile::copy(dir.filePath(u"Status.dat"_s), dir.filePath(u"saved"_s));
-    }
-    QFile::remove(dir.filePath(u"Status.dat"_s));
-    QFile::rename(dir.filePath(u"saved"_s), dir.filePath(u"Status.dat"_s));
+    leaveACrashedConnection(settings, dir.filePath(u"Status.dat"_s));
+    powerCut(dir.filePath(u"Status.dat"_s));
 
     dialogs.setNextAnswer(DialogAnswer::No);
     bindStatus();
