@@ -20,9 +20,11 @@ namespace {
 using S = TMtxState;
 using E = TMtxEvent;
 
-// Records the actions and changes of a machine.
+// Records the actions and changes of a machine. A change is written in full ("Change Idle
+// ManualStart -> ManualStart") or, for the paths, as the state entered ("->ManualStart").
 struct Recorder {
-    explicit Recorder(TMtxMatrixStatus& m)
+    enum class Changes { Full, StatesEntered };
+    explicit Recorder(TMtxMatrixStatus& m, Changes changes = Changes::Full)
     {
         auto record = [this](const char* name) {
             return [this, name](TMtxMatrixStatus*) { log.push_back(QString::fromLatin1(name)); };
@@ -33,28 +35,13 @@ struct Recorder {
         m.OnCancelRasConnection = record("CancelRasConnection");
         m.OnStopCounting = record("StopCounting");
         m.OnResponding = record("Responding");
-        m.OnChangeState = [this](TMtxMatrixStatus* sender, S previous, E event) {
-            log.push_back(u"Change "_s + StateName(previous) + u' ' + EventName(event) + u" -> "_s +
-                          StateName(sender->State()));
+        m.OnChangeState = [this, changes](TMtxMatrixStatus* sender, S previous, E event) {
+            if (changes == Changes::StatesEntered)
+                log.push_back(u"->"_s + StateName(sender->State()));
+            else
+                log.push_back(u"Change "_s + StateName(previous) + u' ' + EventName(event) + u" -> "_s +
+                              StateName(sender->State()));
         };
-    }
-    QStringList log;
-};
-
-// Records actions and the states entered, compactly: "StartCounting", "->RasStart".
-struct PathRecorder {
-    explicit PathRecorder(TMtxMatrixStatus& m)
-    {
-        auto record = [this](const char* name) {
-            return [this, name](TMtxMatrixStatus*) { log.push_back(QString::fromLatin1(name)); };
-        };
-        m.OnStartCounting = record("StartCounting");
-        m.OnStartPreCounting = record("StartPreCounting");
-        m.OnShowRasError = record("ShowRasError");
-        m.OnCancelRasConnection = record("CancelRasConnection");
-        m.OnStopCounting = record("StopCounting");
-        m.OnResponding = record("Responding");
-        m.OnChangeState = [this](TMtxMatrixStatus* sender, S, E) { log.push_back(u"->"_s + StateName(sender->State())); };
     }
     QStringList log;
 };
@@ -131,7 +118,7 @@ TEST(MtxMatrixStatus, PathsThroughTheMachine)
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         TMtxMatrixStatus machine;
-        PathRecorder rec(machine);
+        Recorder rec(machine, Recorder::Changes::StatesEntered);
         for (E e : path.events)
             machine.SetEvent(nullptr, e);
         EXPECT_EQ(rec.log, path.expected);
